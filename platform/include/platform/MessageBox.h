@@ -1,0 +1,42 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/Export.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_OKCANCEL = 0x1;
+inline constexpr UINT MB_YESNO = 0x4;
+inline constexpr UINT MB_ICONERROR = 0x10;
+inline constexpr UINT MB_ICONQUESTION = 0x20;
+inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr UINT MB_ICONINFORMATION = 0x40;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// A modal system message box owned by `owner` (may be null). Returns the
+// button chosen. The headless backend logs the box and answers from its
+// script (IDOK, or IDYES for a yes/no box, once the script is empty).
+QUORVELLAN_EXPORT int ShowSystemMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                                           UINT type);
+
+// Headless backend: answers for the next boxes, first answer first.
+QUORVELLAN_EXPORT void ScriptMessageBoxAnswers(std::deque<int> answers);
+
+struct MessageBoxRecord {
+    std::u16string text;
+    std::u16string caption;
+    UINT type = 0;
+};
+// Headless backend: boxes shown so far, oldest first.
+QUORVELLAN_EXPORT std::deque<MessageBoxRecord> ShownMessageBoxes();
+QUORVELLAN_EXPORT void ClearShownMessageBoxes();
+
+} // namespace platform

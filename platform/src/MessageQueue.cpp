@@ -1,0 +1,492 @@
+#include "platform/MessageQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "platform/Sync.h"
+#include "platform/VirtualTime.h"
+
+namespace platform {
+
+namespace {
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT period = 0;
+    std::uint64_t due = 0;
+    TIMERPROC procedure = nullptr;
+};
+
+struct SentMessage {
+    MSG message;
+    LRESULT result = 0;
+    Event done{true, false};
+};
+
+struct QueueState {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::thread::id guiThread;
+    std::unordered_map<HWND, MessageHandler*> handlers;
+    std::uintptr_t nextHandle = 0x100;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    std::vector<Timer> timers;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::function<HWND()> paintProvider;
+    LoopWaiter waiter;
+};
+
+QueueState& Queue()
+{
+    static QueueState* state = new QueueState; // workers may post during process exit
+    return *state;
+}
+
+void Wake(QueueState& queue)
+{
+    queue.arrived.notify_all();
+    if (queue.waiter.wake) {
+        queue.waiter.wake();
+    }
+}
+
+std::uint64_t NextTimerDue(QueueState& queue)
+{
+    std::lock_guard lock(queue.mutex);
+    std::uint64_t due = UINT64_MAX;
+    for (const Timer& timer : queue.timers) {
+        due = std::min(due, timer.due);
+    }
+    return due;
+}
+
+void RunSentMessages(QueueState& queue)
+{
+    for (;;) {
+        std::shared_ptr<SentMessage> item;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.sent.empty()) {
+                return;
+            }
+            item = queue.sent.front();
+            queue.sent.pop_front();
+        }
+        MessageHandler* handler = HandlerOfWindow(item->message.hwnd);
+        if (handler != nullptr) {
+            item->result = handler->HandleMessage(item->message.hwnd, item->message.message, item->message.wParam,
+                                                  item->message.lParam);
+        }
+        item->done.Set();
+    }
+}
+
+// Takes the next message in delivery order; false when nothing is ready.
+bool TakeNext(QueueState& queue, MSG& out, bool remove)
+{
+    RunSentMessages(queue);
+    std::function<HWND()> paintProvider;
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.posted.empty()) {
+            out = queue.posted.front();
+            if (remove) {
+                queue.posted.pop_front();
+            }
+            return true;
+        }
+        if (!queue.input.empty()) {
+            out = queue.input.front();
+            if (remove) {
+                queue.input.pop_front();
+            }
+            return true;
+        }
+        if (queue.quitPending) {
+            out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount()};
+            if (remove) {
+                queue.quitPending = false;
+            }
+            return true;
+        }
+        paintProvider = queue.paintProvider;
+    }
+    if (paintProvider) {
+        if (HWND window = paintProvider(); window != nullptr) {
+            out = MSG{window, WM_PAINT, 0, 0, GetTickCount()};
+            return true;
+        }
+    }
+    std::lock_guard lock(queue.mutex);
+    const std::uint64_t now = GetTickCount64();
+    Timer* earliest = nullptr;
+    for (Timer& timer : queue.timers) {
+        if (timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) {
+            earliest = &timer;
+        }
+    }
+    if (earliest == nullptr) {
+        return false;
+    }
+    out = MSG{earliest->window, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->procedure),
+              static_cast<DWORD>(now)};
+    if (remove) {
+        earliest->due = now + earliest->period;
+    }
+    return true;
+}
+
+bool QuitPending(QueueState& queue)
+{
+    std::lock_guard lock(queue.mutex);
+    return queue.quitPending;
+}
+
+void BlockRealTime(QueueState& queue, std::uint64_t untilMs)
+{
+    const std::uint64_t now = GetTickCount64();
+    int timeoutMs = -1;
+    if (untilMs != UINT64_MAX) {
+        timeoutMs = untilMs > now ? static_cast<int>(std::min<std::uint64_t>(untilMs - now, 1u << 30)) : 0;
+    }
+    LoopWaiter waiter;
+    {
+        std::lock_guard lock(queue.mutex);
+        waiter = queue.waiter;
+    }
+    if (waiter.wait) {
+        waiter.wait(timeoutMs);
+        return;
+    }
+    std::unique_lock lock(queue.mutex);
+    auto ready = [&] { return !queue.sent.empty() || !queue.posted.empty() || !queue.input.empty() || queue.quitPending; };
+    if (timeoutMs < 0) {
+        queue.arrived.wait(lock, ready);
+    } else {
+        queue.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    }
+}
+
+} // namespace
+
+void InitializeMessageQueue()
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.guiThread = std::this_thread::get_id();
+    }
+    detail::SetDriverThread();
+}
+
+void ShutdownMessageQueue()
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.handlers.clear();
+    queue.sent.clear();
+    queue.posted.clear();
+    queue.input.clear();
+    queue.timers.clear();
+    queue.quitPending = false;
+    queue.paintProvider = nullptr;
+    queue.waiter = LoopWaiter{};
+}
+
+bool IsGuiThread()
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return queue.guiThread == std::this_thread::get_id();
+}
+
+HWND RegisterWindowHandle(MessageHandler* handler)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    HWND window = reinterpret_cast<HWND>(queue.nextHandle);
+    queue.nextHandle += 4;
+    queue.handlers[window] = handler;
+    return window;
+}
+
+void UnregisterWindowHandle(HWND window)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.handlers.erase(window);
+    std::erase_if(queue.posted, [&](const MSG& message) { return message.hwnd == window; });
+    std::erase_if(queue.input, [&](const MSG& message) { return message.hwnd == window; });
+    std::erase_if(queue.timers, [&](const Timer& timer) { return timer.window == window; });
+}
+
+bool IsWindowHandle(HWND window)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return queue.handlers.contains(window);
+}
+
+MessageHandler* HandlerOfWindow(HWND window)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    auto found = queue.handlers.find(window);
+    return found == queue.handlers.end() ? nullptr : found->second;
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.handlers.contains(window)) {
+            return FALSE;
+        }
+        queue.posted.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
+    }
+    Wake(queue);
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& queue = Queue();
+    if (IsGuiThread()) {
+        MessageHandler* handler = HandlerOfWindow(window);
+        return handler == nullptr ? 0 : handler->HandleMessage(window, message, wParam, lParam);
+    }
+    auto item = std::make_shared<SentMessage>();
+    item->message = MSG{window, message, wParam, lParam, GetTickCount()};
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.handlers.contains(window)) {
+            return 0;
+        }
+        queue.sent.push_back(item);
+    }
+    Wake(queue);
+    item->done.Wait(INFINITE_WAIT);
+    return item->result;
+}
+
+int RemoveQueuedMessages(HWND window, UINT message)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return static_cast<int>(std::erase_if(
+        queue.posted, [&](const MSG& queued) { return queued.hwnd == window && queued.message == message; }));
+}
+
+int CountQueuedMessages(HWND window, UINT message)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return static_cast<int>(std::count_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& queued) {
+        return queued.hwnd == window && queued.message == message;
+    }));
+}
+
+void PostQuitMessage(int exitCode)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.quitPending = true;
+        queue.quitCode = exitCode;
+    }
+    Wake(queue);
+}
+
+void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.input.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
+    }
+    Wake(queue);
+}
+
+void SetPaintProvider(std::function<HWND()> provider)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.paintProvider = std::move(provider);
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC procedure)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.handlers.contains(window)) {
+            return 0;
+        }
+        // As on the original platform, periods below 10 ms are raised to 10,
+        // so a zero-period timer cannot starve the queue.
+        elapseMs = std::max(elapseMs, 10u);
+        const std::uint64_t due = GetTickCount64() + elapseMs;
+        auto existing = std::find_if(queue.timers.begin(), queue.timers.end(),
+                                     [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+        if (existing != queue.timers.end()) {
+            *existing = Timer{window, timerId, elapseMs, due, procedure};
+        } else {
+            queue.timers.push_back(Timer{window, timerId, elapseMs, due, procedure});
+        }
+    }
+    Wake(queue);
+    return timerId;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    const auto removed =
+        std::erase_if(queue.timers, [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+    return removed > 0 ? TRUE : FALSE;
+}
+
+bool HasTimer(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return std::any_of(queue.timers.begin(), queue.timers.end(),
+                       [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+}
+
+bool PeekMessage(MSG& message, bool remove)
+{
+    return TakeNext(Queue(), message, remove);
+}
+
+bool GetMessage(MSG& message)
+{
+    auto& queue = Queue();
+    for (;;) {
+        if (detail::VirtualMode()) {
+            WaitForSimulatedThreadsIdle();
+        }
+        if (TakeNext(queue, message, true)) {
+            return message.message != WM_QUIT;
+        }
+        const std::uint64_t timerDue = NextTimerDue(queue);
+        if (detail::VirtualMode()) {
+            const std::uint64_t next = std::min(timerDue, detail::EarliestWaiterDeadline());
+            if (next != UINT64_MAX) {
+                detail::AdvanceClockTo(next);
+                continue;
+            }
+            // Nothing in virtual time can produce a message: wait for a free
+            // thread (network) to post one.
+        }
+        BlockRealTime(queue, detail::VirtualMode() ? UINT64_MAX : timerDue);
+    }
+}
+
+LRESULT DispatchMessage(const MSG& message)
+{
+    if (message.message == WM_TIMER && message.lParam != 0) {
+        auto procedure = reinterpret_cast<TIMERPROC>(message.lParam);
+        if (HasTimer(message.hwnd, message.wParam)) {
+            procedure(message.hwnd, WM_TIMER, message.wParam, message.time);
+        }
+        return 0;
+    }
+    MessageHandler* handler = HandlerOfWindow(message.hwnd);
+    if (handler == nullptr) {
+        return 0;
+    }
+    return handler->HandleMessage(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+int RunMessageLoop()
+{
+    MSG message;
+    while (GetMessage(message)) {
+        DispatchMessage(message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool RunModalLoop(const std::function<bool()>& finished)
+{
+    MSG message;
+    while (!finished()) {
+        if (!GetMessage(message)) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        DispatchMessage(message);
+    }
+    return true;
+}
+
+int PumpPendingMessages()
+{
+    auto& queue = Queue();
+    int dispatched = 0;
+    MSG message;
+    for (;;) {
+        if (detail::VirtualMode()) {
+            WaitForSimulatedThreadsIdle();
+        }
+        if (!TakeNext(queue, message, true)) {
+            return dispatched;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam)); // left for the real loop
+            return dispatched;
+        }
+        DispatchMessage(message);
+        ++dispatched;
+    }
+}
+
+int PumpMessagesFor(std::uint64_t milliseconds)
+{
+    auto& queue = Queue();
+    const std::uint64_t end = GetTickCount64() + milliseconds;
+    int dispatched = 0;
+    for (;;) {
+        dispatched += PumpPendingMessages();
+        if (QuitPending(queue)) {
+            return dispatched;
+        }
+        const std::uint64_t now = GetTickCount64();
+        if (now >= end) {
+            return dispatched;
+        }
+        const std::uint64_t next = std::min({end, NextTimerDue(queue), detail::VirtualMode()
+                                                                           ? detail::EarliestWaiterDeadline()
+                                                                           : UINT64_MAX});
+        if (detail::VirtualMode()) {
+            detail::AdvanceClockTo(std::max(next, now));
+        } else {
+            BlockRealTime(queue, next);
+        }
+    }
+}
+
+void SetLoopWaiter(LoopWaiter waiter)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.waiter = std::move(waiter);
+}
+
+} // namespace platform

@@ -1,0 +1,196 @@
+#include <thread>
+
+#include "QueueFixture.h"
+#include "platform/Clock.h"
+#include "platform/Sync.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr UINT kSoundEnd = 4025;
+constexpr UINT kAsrResult = 4026;
+constexpr UINT kMicEvent = 4027;
+
+HWND g_paintWindow = nullptr;
+
+} // namespace
+
+TEST_F(QueueTest, DeliversPostedBeforeInputThenPaintThenTimers)
+{
+    SetTimer(window, 7, 10);
+    AdvanceVirtualTime(10); // the timer is due now, behind everything else
+    g_paintWindow = window;
+    handler.onMessage = [](UINT message, WPARAM) {
+        if (message == WM_PAINT) {
+            g_paintWindow = nullptr;
+        }
+    };
+    SetPaintProvider([] { return g_paintWindow; });
+    PostInputMessage(window, WM_LBUTTONDOWN, 0, 0);
+    PostMessage(window, kSoundEnd, 1, 0);
+    PostMessage(window, kAsrResult, 0, 0);
+
+    PumpPendingMessages();
+
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{kSoundEnd, kAsrResult, WM_LBUTTONDOWN, WM_PAINT, WM_TIMER}));
+    SetPaintProvider(nullptr);
+}
+
+TEST_F(QueueTest, RemovesQueuedMessagesByNumberOnly)
+{
+    RecordingHandler other;
+    HWND otherWindow = RegisterWindowHandle(&other);
+    PostMessage(window, kSoundEnd, 1, 0);
+    PostMessage(window, kMicEvent, 1, 0);
+    PostMessage(window, kSoundEnd, 2, 0);
+    PostMessage(otherWindow, kSoundEnd, 3, 0);
+
+    EXPECT_EQ(RemoveQueuedMessages(window, kSoundEnd), 2);
+    PumpPendingMessages();
+
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{kMicEvent}));
+    ASSERT_EQ(other.received.size(), 1u);
+    EXPECT_EQ(other.received[0].wParam, 3u);
+}
+
+TEST_F(QueueTest, DropsMessagesAndTimersOfAWindowThatIsGone)
+{
+    RecordingHandler gone;
+    HWND goneWindow = RegisterWindowHandle(&gone);
+    PostMessage(goneWindow, kSoundEnd, 1, 0);
+    SetTimer(goneWindow, 1, 5);
+    UnregisterWindowHandle(goneWindow);
+
+    EXPECT_EQ(PostMessage(goneWindow, kSoundEnd, 2, 0), FALSE);
+    PumpMessagesFor(50);
+
+    EXPECT_TRUE(gone.received.empty());
+    EXPECT_FALSE(HasTimer(goneWindow, 1));
+}
+
+TEST_F(QueueTest, TimerTicksDoNotPileUpWhileTheLoopIsBusy)
+{
+    SetTimer(window, 1, 20);
+    AdvanceVirtualTime(200); // ten periods pass without a message loop
+
+    PumpPendingMessages();
+
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{WM_TIMER}));
+}
+
+TEST_F(QueueTest, SettingATimerIdAgainRestartsIt)
+{
+    SetTimer(window, 1, 100);
+    PumpMessagesFor(60);
+    SetTimer(window, 1, 100); // restarted at 60: next tick at 160, not 100
+
+    PumpMessagesFor(90);
+    EXPECT_TRUE(handler.received.empty());
+    PumpMessagesFor(10);
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{WM_TIMER}));
+}
+
+TEST_F(QueueTest, TimerFiresOncePerPeriodOnTheVirtualClock)
+{
+    SetTimer(window, 3, 20);
+    PumpMessagesFor(100);
+    EXPECT_EQ(handler.received.size(), 5u);
+    KillTimer(window, 3);
+    PumpMessagesFor(100);
+    EXPECT_EQ(handler.received.size(), 5u);
+}
+
+namespace {
+int g_procedureCalls = 0;
+UINT_PTR g_procedureTimer = 0;
+void CountingTimerProc(HWND window, UINT, UINT_PTR timerId, DWORD)
+{
+    ++g_procedureCalls;
+    g_procedureTimer = timerId;
+    KillTimer(window, timerId);
+}
+} // namespace
+
+TEST_F(QueueTest, TimerWithProcedureCallsItInsteadOfTheWindow)
+{
+    g_procedureCalls = 0;
+    SetTimer(window, 6024, 10000, CountingTimerProc);
+    PumpMessagesFor(9999);
+    EXPECT_EQ(g_procedureCalls, 0);
+    PumpMessagesFor(30000);
+    EXPECT_EQ(g_procedureCalls, 1);
+    EXPECT_EQ(g_procedureTimer, 6024u);
+    EXPECT_TRUE(handler.received.empty());
+}
+
+TEST_F(QueueTest, ModalLoopKeepsDispatchingPostsAndTimers)
+{
+    bool closed = false;
+    handler.onMessage = [&](UINT message, WPARAM) {
+        if (message == WM_TIMER) {
+            PostMessage(window, kSoundEnd, 9, 0);
+        }
+        if (message == kSoundEnd) {
+            closed = true;
+        }
+    };
+    SetTimer(window, 1, 30);
+
+    EXPECT_TRUE(RunModalLoop([&] { return closed; }));
+
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{WM_TIMER, kSoundEnd}));
+    EXPECT_EQ(VirtualNow(), 30u);
+}
+
+TEST_F(QueueTest, QuitInsideModalLoopEndsItAndReachesTheOuterLoop)
+{
+    PostQuitMessage(3);
+    EXPECT_FALSE(RunModalLoop([] { return false; }));
+    EXPECT_EQ(RunMessageLoop(), 3);
+}
+
+TEST_F(QueueTest, SendMessageFromAWorkerWaitsForTheGuiThread)
+{
+    LRESULT result = 0;
+    Thread worker;
+    worker.Start([&] { result = SendMessage(window, 5000, 1, 2); });
+    int dispatched = 0;
+    while (handler.received.empty() && dispatched < 1000) {
+        PumpMessagesFor(1);
+        ++dispatched;
+    }
+    worker.Join();
+    EXPECT_EQ(result, 5000 + 1000);
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{5000u}));
+}
+
+TEST(QueueRealTime, PostsFromManyThreadsAllArriveInPerThreadOrder)
+{
+    InitializeMessageQueue();
+    RecordingHandler handler;
+    HWND window = RegisterWindowHandle(&handler);
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 500;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([=] {
+            for (int index = 0; index < kPerThread; ++index) {
+                PostMessage(window, WM_USER + thread, static_cast<WPARAM>(index), 0);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    PostQuitMessage(0);
+    RunMessageLoop();
+
+    ASSERT_EQ(handler.received.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    std::vector<WPARAM> next(kThreads, 0);
+    for (const auto& item : handler.received) {
+        const int thread = static_cast<int>(item.message - WM_USER);
+        EXPECT_EQ(item.wParam, next[thread]++);
+    }
+    ShutdownMessageQueue();
+}
