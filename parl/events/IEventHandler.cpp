@@ -14,7 +14,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
-#include "usage/StudyTime.h"
+#include "usage/UsageRecord.h"
 
 IEventHandler::IEventHandler() : lessonData(GetLessonData()), progressStore(GetProgressStore())
 {

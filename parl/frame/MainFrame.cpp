@@ -6,7 +6,7 @@
 #include "events/EventSenders.h"
 #include "events/Messages.h"
 #include "platform/framework/Application.h"
-#include "usage/StudyTime.h"
+#include "usage/UsageRecord.h"
 
 CMainFrame* GetMainFrame()
 {
