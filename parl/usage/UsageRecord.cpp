@@ -13,3 +13,5 @@ void AddStudySecondsSince(int lesson, long long lessonStart)
 }
 
 void RecordMicrophoneState(int) {}
+
+void RecordLessonSelected(int) {}

@@ -8,3 +8,6 @@ void AddStudySecondsSince(int lesson, long long lessonStart);
 
 // 1: a microphone was found at the introduction; 2: none was.
 void RecordMicrophoneState(int state);
+
+// The learner chose `lesson` in the course list.
+void RecordLessonSelected(int lesson);

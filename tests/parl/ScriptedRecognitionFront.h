@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,4 +32,9 @@ public:
     AsrResultView GetAsrResult() override { return AsrResultView{status, text.c_str()}; }
     void Close() override { calls.push_back("Close"); }
     void Destroy() override { calls.push_back("Destroy"); }
+
+    bool Called(const std::string& call) const
+    {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
 };
