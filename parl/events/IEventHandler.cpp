@@ -52,7 +52,7 @@ void IEventHandler::OnGoNavigation(const GoNavigationEvent&)
     }
     SwitchMode(GetModeId(), kModeNavigation);
     if (progressStore != nullptr) {
-        AddStudySecondsSince(progressStore->values[progress::kCurrentLesson], LessonStartTime);
+        AddStudySecondsSince(progressStore->CurrentLesson(), LessonStartTime);
     }
     LessonStartTime = 0;
 }

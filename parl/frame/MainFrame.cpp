@@ -56,7 +56,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMainFrame::OnQuit()
 {
     if (ProgressStore* store = GetProgressStore(); store != nullptr) {
-        AddStudySecondsSince(store->values[progress::kCurrentLesson], LessonStartTime);
+        AddStudySecondsSince(store->CurrentLesson(), LessonStartTime);
     }
     DestroyWindow();
 }

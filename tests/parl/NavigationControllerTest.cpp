@@ -44,7 +44,8 @@ TEST_F(NavigationControllerTest, ShowsTheListAndListensInThePublicContext)
     EXPECT_EQ(CourseList[4].enabled, 1);
     EXPECT_EQ(CourseList[5].enabled, 0);
     EXPECT_TRUE(frame.Called("ShowPage 2"));
-    EXPECT_TRUE(front->Called("SetContext ../data/context/public.fcf") || Startups() == 1);
+    EXPECT_TRUE(front->Called("SetContext ../data/context/public.fcf"));
+    EXPECT_EQ(Startups(), 1);
 }
 
 TEST_F(NavigationControllerTest, ChoosingALessonOpensItsLastModeBeforeCountingTheOpening)
