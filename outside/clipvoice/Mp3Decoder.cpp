@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "Clipvoice.h"
 #include "WavWriter.h"
@@ -27,41 +26,44 @@ bool IsEmpty(const char* text)
     return text == nullptr || *text == '\0';
 }
 
-// Decodes the open stream into `pcm`; false when the stream is not MP3 or
-// breaks off with an error.
-bool DecodeStream(mpg123_handle* handle, clipvoice::PcmStream& pcm)
+enum class StreamResult { Decoded, BadSource, NoTarget };
+
+// Decodes the open stream frame by frame into the writer.
+StreamResult DecodeStream(mpg123_handle* handle, clipvoice::WavWriter& writer)
 {
-    std::vector<unsigned char> chunk(32768);
     bool formatKnown = false;
+    long knownRate = 0;
+    int knownChannels = 0;
     for (;;) {
-        std::size_t done = 0;
-        const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+        off_t frame = 0;
+        unsigned char* samples = nullptr;
+        std::size_t bytes = 0;
+        const int result = mpg123_decode_frame(handle, &frame, &samples, &bytes);
         if (result == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0;
             int encoding = 0;
             if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
-                return false;
+                return StreamResult::BadSource;
             }
             // A stream whose format changes midway cannot be one WAV file.
-            if (formatKnown && (rate != pcm.sampleRate || channels != pcm.channels)) {
-                return false;
+            if (formatKnown && (rate != knownRate || channels != knownChannels)) {
+                return StreamResult::BadSource;
             }
             formatKnown = true;
-            pcm.sampleRate = rate;
-            pcm.channels = channels;
-        }
-        if (done > 0) {
-            if (!formatKnown) {
-                return false;
-            }
-            pcm.bytes.insert(pcm.bytes.end(), chunk.data(), chunk.data() + done);
+            knownRate = rate;
+            knownChannels = channels;
+            writer.SetFormat(rate, channels);
+            continue;
         }
         if (result == MPG123_DONE) {
-            return formatKnown && !pcm.bytes.empty();
+            return formatKnown && writer.DataBytes() > 0 ? StreamResult::Decoded : StreamResult::BadSource;
         }
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            return false;
+        if (result != MPG123_OK || !formatKnown) {
+            return StreamResult::BadSource;
+        }
+        if (bytes > 0 && !writer.Write(samples, bytes)) {
+            return StreamResult::NoTarget;
         }
     }
 }
@@ -96,17 +98,22 @@ int Decode(const char* mp3Path, const char* wavPath)
     if (handle == nullptr) {
         return MP3D_NOT_CREATED;
     }
-    clipvoice::PcmStream pcm;
-    bool decoded = false;
+    clipvoice::WavWriter writer(wavPath);
+    StreamResult result = StreamResult::BadSource;
     if (mpg123_open(handle, mp3Path) == MPG123_OK) {
-        decoded = DecodeStream(handle, pcm);
+        result = writer.Open() ? DecodeStream(handle, writer) : StreamResult::NoTarget;
         mpg123_close(handle);
     }
     mpg123_delete(handle);
-    if (!decoded) {
+    switch (result) {
+    case StreamResult::BadSource:
         return MP3D_BAD_SOURCE;
+    case StreamResult::NoTarget:
+        return MP3D_NO_TARGET;
+    case StreamResult::Decoded:
+        break;
     }
-    return clipvoice::WriteWavFile(wavPath, pcm) ? MP3D_OK : MP3D_NO_TARGET;
+    return writer.Finish() ? MP3D_OK : MP3D_NO_TARGET;
 }
 
 } // namespace

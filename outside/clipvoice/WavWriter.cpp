@@ -1,12 +1,13 @@
 #include "WavWriter.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace clipvoice {
 
 namespace {
+
+constexpr std::size_t kHeaderBytes = 44;
+constexpr std::uint64_t kMaximumData = std::numeric_limits<std::uint32_t>::max() - 36;
 
 void PutUint32(unsigned char* at, std::uint32_t value)
 {
@@ -30,41 +31,85 @@ void PutTag(unsigned char* at, const char* tag)
 
 } // namespace
 
-bool WriteWavFile(const char* path, const PcmStream& pcm)
+WavWriter::WavWriter(std::string target) : m_target(std::move(target)), m_partial(m_target + ".partial") {}
+
+WavWriter::~WavWriter()
 {
-    if (pcm.bytes.size() > std::numeric_limits<std::uint32_t>::max() - 36) {
+    Abandon();
+}
+
+bool WavWriter::Open()
+{
+    m_file = std::fopen(m_partial.c_str(), "wb");
+    if (m_file == nullptr) {
         return false;
     }
-    const auto dataLength = static_cast<std::uint32_t>(pcm.bytes.size());
-    const auto blockSize = static_cast<std::uint16_t>(pcm.channels * 2);
-    unsigned char header[44];
+    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+    // Room for the header, written when the length is known.
+    const unsigned char placeholder[kHeaderBytes] = {};
+    m_failed = std::fwrite(placeholder, 1, kHeaderBytes, m_file) != kHeaderBytes;
+    return !m_failed;
+}
+
+void WavWriter::SetFormat(long sampleRate, int channels)
+{
+    m_sampleRate = sampleRate;
+    m_channels = channels;
+}
+
+bool WavWriter::Write(const unsigned char* samples, std::size_t bytes)
+{
+    if (m_file == nullptr || m_failed) {
+        return false;
+    }
+    m_dataBytes += bytes;
+    m_failed = m_dataBytes > kMaximumData || std::fwrite(samples, 1, bytes, m_file) != bytes;
+    return !m_failed;
+}
+
+bool WavWriter::WriteHeader()
+{
+    const auto dataLength = static_cast<std::uint32_t>(m_dataBytes);
+    const auto blockSize = static_cast<std::uint16_t>(m_channels * 2);
+    unsigned char header[kHeaderBytes];
     PutTag(header, "RIFF");
     PutUint32(header + 4, dataLength + 36);
     PutTag(header + 8, "WAVE");
     PutTag(header + 12, "fmt ");
     PutUint32(header + 16, 16);
     PutUint16(header + 20, 1);
-    PutUint16(header + 22, static_cast<std::uint16_t>(pcm.channels));
-    PutUint32(header + 24, static_cast<std::uint32_t>(pcm.sampleRate));
-    PutUint32(header + 28, static_cast<std::uint32_t>(pcm.sampleRate) * blockSize);
+    PutUint16(header + 22, static_cast<std::uint16_t>(m_channels));
+    PutUint32(header + 24, static_cast<std::uint32_t>(m_sampleRate));
+    PutUint32(header + 28, static_cast<std::uint32_t>(m_sampleRate) * blockSize);
     PutUint16(header + 32, blockSize);
     PutUint16(header + 34, 16);
     PutTag(header + 36, "data");
     PutUint32(header + 40, dataLength);
+    return std::fseek(m_file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, kHeaderBytes, m_file) == kHeaderBytes;
+}
 
-    const std::string partial = std::string(path) + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
+bool WavWriter::Finish()
+{
+    if (m_file == nullptr || m_failed || m_channels == 0) {
         return false;
     }
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                   std::fwrite(pcm.bytes.data(), 1, pcm.bytes.size(), file) == pcm.bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partial.c_str(), path) != 0) {
-        std::remove(partial.c_str());
+    bool written = WriteHeader();
+    written = std::fclose(m_file) == 0 && written;
+    m_file = nullptr;
+    if (!written || std::rename(m_partial.c_str(), m_target.c_str()) != 0) {
+        std::remove(m_partial.c_str());
         return false;
     }
     return true;
+}
+
+void WavWriter::Abandon()
+{
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        std::remove(m_partial.c_str());
+    }
 }
 
 } // namespace clipvoice

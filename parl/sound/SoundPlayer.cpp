@@ -27,7 +27,18 @@ struct PlayRequest {
     int playId = 0;
 };
 
+void EndWorker();
+
 struct SoundPlayerState {
+    // A process that ends without SoundPlayerClose must not wait for ever
+    // for a worker that waits for work.
+    ~SoundPlayerState()
+    {
+        if (initialised) {
+            EndWorker();
+        }
+    }
+
     // GUI thread only.
     bool initialised = false;
 
@@ -55,6 +66,23 @@ SoundPlayerState& Player()
 {
     static SoundPlayerState state;
     return state;
+}
+
+// Stops the request in progress, ends the worker, and only then frees the
+// events it waits on.
+void EndWorker()
+{
+    auto& player = Player();
+    SoundPlayerStop();
+    {
+        std::lock_guard guard(player.lock);
+        player.quitting = true;
+    }
+    player.playEvent->Set();
+    player.worker.Join();
+    player.playEvent.reset();
+    player.stopEvent.reset();
+    player.finishedEvent.reset();
 }
 
 bool IsStopped()
@@ -237,17 +265,7 @@ void SoundPlayerClose()
     if (!player.initialised) {
         return;
     }
-    SoundPlayerStop();
-    {
-        std::lock_guard guard(player.lock);
-        player.quitting = true;
-    }
-    // The worker ends before the events it waits on are closed.
-    player.playEvent->Set();
-    player.worker.Join();
-    player.playEvent.reset();
-    player.stopEvent.reset();
-    player.finishedEvent.reset();
+    EndWorker();
     {
         std::lock_guard guard(player.lock);
         player.playList.clear();

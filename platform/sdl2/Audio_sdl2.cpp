@@ -118,11 +118,13 @@ private:
         const auto& samples = clip->m_sound->samples;
         const std::size_t position = clip->m_position.load();
         const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), samples.size() - position);
-        if (count > 0 && position == 0) {
-            detail::NotifyClipOutput(
-                {ClipOutputNotice::Kind::Started, clip->m_path, clip->m_sound->LengthMs(), 0});
+        if (count > 0) {
+            if (position == 0) {
+                detail::NotifyClipOutput(
+                    {ClipOutputNotice::Kind::Started, clip->m_path, clip->m_sound->LengthMs(), 0});
+            }
+            std::memcpy(stream, samples.data() + position, count);
         }
-        std::memcpy(stream, samples.data() + position, count);
         const int silence = clip->m_sound->format.bitsPerSample == 8 ? 0x80 : 0;
         std::memset(stream + count, silence, static_cast<std::size_t>(length) - count);
         clip->m_position.store(position + count);
@@ -215,6 +217,9 @@ public:
         const auto block = static_cast<std::size_t>(m_format.BlockSize());
         std::size_t count = std::min(capacity, m_heard.size());
         count -= count % block;
+        if (count == 0) {
+            return 0;
+        }
         std::memcpy(destination, m_heard.data(), count);
         m_heard.erase(m_heard.begin(), m_heard.begin() + static_cast<std::ptrdiff_t>(count));
         return count;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/Paths.h"
 
@@ -61,11 +60,19 @@ FormatChunk ParseFormat(const std::vector<char>& bytes, std::size_t at, std::uin
 
 WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound)
 {
-    std::ifstream file(MapPath(path), std::ios::binary);
+    std::ifstream file(MapPath(path), std::ios::binary | std::ios::ate);
     if (!file) {
         return WaveFileError::NotFound;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    if (size < 0) {
+        return WaveFileError::NotFound;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) {
+        return WaveFileError::NotFound;
+    }
     if (bytes.size() < 12 || !TagAt(bytes, 0, "RIFF") || !TagAt(bytes, 8, "WAVE")) {
         return WaveFileError::NotWave;
     }
@@ -102,8 +109,8 @@ WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound)
     const std::size_t block = static_cast<std::size_t>(format.format.BlockSize());
     dataSize -= dataSize % block;
     sound.format = format.format;
-    sound.samples.resize(dataSize);
-    std::memcpy(sound.samples.data(), bytes.data() + dataAt, dataSize);
+    sound.samples.assign(reinterpret_cast<const std::byte*>(bytes.data() + dataAt),
+                         reinterpret_cast<const std::byte*>(bytes.data() + dataAt + dataSize));
     return WaveFileError::None;
 }
 

@@ -188,3 +188,22 @@ TEST_F(SoundPlayerTest, CloseWhilePlayingStopsTheClipAndEndsTheWorker)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoundPlayerExitTest, AProgramThatEndsWithoutClosingThePlayerStillEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::InstallationTree tree;
+            platform::InitializeMessageQueue();
+            testsupport::WritePcmWave(tree.Release() / "long.wav", testsupport::CountingSound(16000, 16000 * 60));
+            SoundPlayerInit();
+            SoundPlayerPlay("long.wav", 1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
