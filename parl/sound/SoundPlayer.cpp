@@ -10,7 +10,6 @@
 #include "sound/SoundEndWindow.h"
 #include "platform/Paths.h"
 #include "platform/Sync.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -144,6 +143,8 @@ void SoundThreadProc()
                 return;
             }
             if (!player.playing) {
+                // Under the lock: a request accepted later sets the event again.
+                player.playEvent->Reset();
                 continue;
             }
             request = PlayRequest{player.playList, player.endCallback, player.playId};
