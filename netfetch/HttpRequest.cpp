@@ -282,6 +282,7 @@ std::int32_t httpc_IssueRequest(httpc_Session& session, const char* url, bool po
         sent = SendWhole(session, const_cast<char*>(body), bodyLength);
     }
     if (sent != 0) {
+        session.requestBlock[0] = '\0'; // the head must not become the next request's field lines
         return EndExchange(session, sent);
     }
     ClearForResponse(session);
