@@ -15,7 +15,7 @@ std::string_view TrimBlanks(std::string_view text)
 {
     const std::size_t begin = text.find_first_not_of(" \t");
     if (begin == std::string_view::npos) {
-        return {};
+        return text.substr(text.size());
     }
     const std::size_t end = text.find_last_not_of(" \t");
     return text.substr(begin, end - begin + 1);

@@ -162,7 +162,9 @@ std::int32_t httpc_ParseStatusLine(const httpc_Response& response, std::int32_t*
     }
     if (reason != nullptr) {
         const std::size_t copied = std::min<std::size_t>(reasonText.size(), kFieldValueLimit);
-        std::memcpy(reason, reasonText.data(), copied);
+        if (copied > 0) {
+            std::memcpy(reason, reasonText.data(), copied);
+        }
         reason[copied] = '\0';
     }
     return 0;
@@ -183,7 +185,9 @@ std::int32_t httpc_FindResponseField(const char* name, const httpc_Response& res
         break;
     }
     const std::size_t copied = std::min<std::size_t>(value.size(), kFieldValueLimit);
-    std::memcpy(out, value.data(), copied);
+    if (copied > 0) {
+        std::memcpy(out, value.data(), copied);
+    }
     out[copied] = '\0';
     return 1;
 }
