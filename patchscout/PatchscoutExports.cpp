@@ -16,6 +16,9 @@ std::optional<std::string> BuildSignedList(const char* clientVersion)
         return std::nullopt;
     }
     const PatchscoutSettings settings = ReadPatchscoutSettings(LibraryFolder() + "/Patchscout.ini");
+    if (settings.updatePort < 1 || settings.updatePort > 65535) {
+        return std::nullopt;
+    }
     patchtrust::SecretKey key{};
     if (settings.signingKeyPath.empty() || !patchtrust::ReadSecretKeyFile(settings.signingKeyPath, key)) {
         return std::nullopt;

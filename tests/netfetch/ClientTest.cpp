@@ -177,6 +177,9 @@ TEST_F(NetfetchClientTest, RequestsThatCannotBeAskedAreRefusedBeforeAnyConnectio
         SCOPED_TRACE(name);
         EXPECT_EQ(Get(url), HTTPC_FAILED);
     }
+    EXPECT_EQ(_httpc_IssueHttpRequest(m_session.get(), Url("/TestPost.aspx").c_str(), 1, "body", -4), HTTPC_FAILED)
+        << "negative body length";
+    EXPECT_EQ(_httpc_IssueHttpRequest(m_session.get(), nullptr, 0, nullptr, 0), HTTPC_FAILED) << "no URL";
     EXPECT_EQ(m_service->ConnectionCount(), 0);
 }
 
