@@ -1,0 +1,52 @@
+#include "platform/framework/Application.h"
+
+#include "platform/Backend.h"
+#include "platform/MessageQueue.h"
+
+namespace fw {
+
+namespace {
+Application* g_current = nullptr;
+}
+
+Application::Application()
+{
+    g_current = this;
+}
+
+Application::~Application()
+{
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+int Application::Run()
+{
+    platform::InitializeMessageQueue();
+    platform::StartConfiguredBackend();
+    int exitCode = 0;
+    if (InitInstance()) {
+        exitCode = platform::RunMessageLoop();
+    }
+    const int instanceExit = ExitInstance();
+    platform::StopBackend();
+    return exitCode != 0 ? exitCode : instanceExit;
+}
+
+int Application::ExitInstance()
+{
+    return 0;
+}
+
+Application* Application::Current()
+{
+    return g_current;
+}
+
+Window* AfxGetMainWnd()
+{
+    return g_current == nullptr ? nullptr : g_current->MainWindow();
+}
+
+} // namespace fw
