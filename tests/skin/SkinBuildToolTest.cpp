@@ -167,6 +167,7 @@ TEST(SkinManifest, ReportsTheLineOfTheFirstError)
     } cases[] = {
         {"picture A.bmp 10y10 a.svg", "skin.list:1: bad size"},
         {"picture A.bmp 0x10 a.svg", "skin.list:1: bad size"},
+        {"picture A.bmp 99999999999x10 a.svg", "skin.list:1: bad size"},
         {"# comment\n\npicture A.png 10x10 a.svg", "skin.list:3: "},
         {"push A.bmp 10x10 a.svg", "without .bmp"},
         {"picture A%d.bmp 10x10 a.svg", "%d"},

@@ -112,7 +112,8 @@ std::vector<Line> JoinContinuationLines(const std::string& text)
 bool ParseSize(const std::string& text, int& width, int& height)
 {
     const std::size_t cross = text.find('x');
-    if (cross == std::string::npos || cross == 0 || cross + 1 == text.size()) {
+    if (cross == std::string::npos || cross == 0 || cross + 1 == text.size() || cross > 4 ||
+        text.size() - cross - 1 > 4) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
