@@ -31,7 +31,8 @@ bool WriteFileIfChanged(const std::string& path, const std::string& bytes, bool&
 {
     written = false;
     std::string current;
-    if (std::filesystem::is_regular_file(path) && ReadTextFile(path, current) && current == bytes) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && ReadTextFile(path, current) && current == bytes) {
         return true;
     }
     written = true;

@@ -30,18 +30,23 @@ bool RemoveStale(const std::filesystem::path& folder, const std::string& extensi
     if (!std::filesystem::is_directory(folder, error)) {
         return true;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::filesystem::path& path = entry.path();
+    std::vector<std::filesystem::path> stale;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::filesystem::path& path = entry->path();
         if (path.extension() == extension && !names.contains(path.stem().string())) {
-            if (!std::filesystem::remove(path, error)) {
-                failure = "cannot remove " + path.string();
-                return false;
-            }
+            stale.push_back(path);
         }
     }
     if (error) {
         failure = "cannot list " + folder.string();
         return false;
+    }
+    for (const std::filesystem::path& path : stale) {
+        if (!std::filesystem::remove(path, error)) {
+            failure = "cannot remove " + path.string();
+            return false;
+        }
     }
     return true;
 }
