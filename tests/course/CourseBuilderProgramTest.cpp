@@ -46,27 +46,27 @@ protected:
     BuilderRun BuildLesson()
     {
         return RunBuilder(folder, "lesson --number 1 --source '" + source + "' --dictionary '" +
-                                      folder.File("words.dict") + "' --output '" + output + "' --sound-specs '" +
-                                      specs.string() + "' --sounds '" + sounds.string() + "'");
+                                      folder.File("words.dict") + "' --output '" + output + "' --speech-texts '" +
+                                      speechTexts.string() + "' --sounds '" + sounds.string() + "'");
     }
 
-    // Marks every spec as written long ago, so a rewrite shows in its time.
-    void AgeSpecs()
+    // Marks every speech text as written long ago, so a rewrite shows in its time.
+    void AgeSpeechTexts()
     {
-        for (const auto& entry : fs::directory_iterator(specs)) {
+        for (const auto& entry : fs::directory_iterator(speechTexts)) {
             fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
     }
 
     bool Aged(const std::string& name)
     {
-        return fs::last_write_time(specs / (name + ".txt")) < fs::file_time_type::clock::now() - std::chrono::minutes(30);
+        return fs::last_write_time(speechTexts / (name + ".txt")) < fs::file_time_type::clock::now() - std::chrono::minutes(30);
     }
 
     TempFolder folder;
     std::string source = folder.File("lesson_1.txt");
     std::string output = folder.File("zel_1.bin");
-    fs::path specs = folder.Path() / "specs";
+    fs::path speechTexts = folder.Path() / "speech-texts";
     fs::path sounds = folder.Path() / "sounds";
 };
 
@@ -82,7 +82,7 @@ TEST_F(CourseBuilderProgram, ABrokenSourceStopsTheBuildWithItsPlace)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(source + ":18: error: sound name \"../key_02\""), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(output));
-    EXPECT_FALSE(fs::exists(specs)) << "nothing is written for a broken source";
+    EXPECT_FALSE(fs::exists(speechTexts)) << "nothing is written for a broken source";
 }
 
 TEST_F(CourseBuilderProgram, AWordOutsideTheDictionaryStopsTheBuild)
@@ -98,14 +98,14 @@ TEST_F(CourseBuilderProgram, AWordOutsideTheDictionaryStopsTheBuild)
     EXPECT_EQ(ReadWholeFile(output), "previous") << "a failed build leaves the last good lesson file";
 }
 
-TEST_F(CourseBuilderProgram, OnlyTheSpecOfAChangedSentenceIsWrittenAgain)
+TEST_F(CourseBuilderProgram, OnlyTheSpeechTextOfAChangedSentenceIsWrittenAgain)
 {
     ASSERT_EQ(BuildLesson().exitCode, 0);
     EXPECT_TRUE(fs::is_regular_file(output));
-    EXPECT_EQ(ReadWholeFile(specs / "key_01.txt"), "key\nNice to meet you.\n");
-    EXPECT_EQ(ReadWholeFile(specs / "dialog1_01.txt"), "A\nHi, I'm Tom.\n");
-    EXPECT_EQ(ReadWholeFile(specs / "dialog1_02.txt"), "B\nHello, Tom.\n");
-    AgeSpecs();
+    EXPECT_EQ(ReadWholeFile(speechTexts / "key_01.txt"), "key\nNice to meet you.\n");
+    EXPECT_EQ(ReadWholeFile(speechTexts / "dialog1_01.txt"), "A\nHi, I'm Tom.\n");
+    EXPECT_EQ(ReadWholeFile(speechTexts / "dialog1_02.txt"), "B\nHello, Tom.\n");
+    AgeSpeechTexts();
 
     std::string edited = kValidLesson;
     edited.replace(edited.find("english: Hello, Tom."), 20, "english: Hello there, Tom.");
@@ -113,7 +113,7 @@ TEST_F(CourseBuilderProgram, OnlyTheSpecOfAChangedSentenceIsWrittenAgain)
     WriteWholeFile(source, edited);
     ASSERT_EQ(BuildLesson().exitCode, 0);
 
-    EXPECT_EQ(ReadWholeFile(specs / "dialog1_02.txt"), "B\nHello there, Tom.\n");
+    EXPECT_EQ(ReadWholeFile(speechTexts / "dialog1_02.txt"), "B\nHello there, Tom.\n");
     EXPECT_FALSE(Aged("dialog1_02"));
     for (const char* unchanged : {"key_01", "key_02", "dialog1_01"}) {
         EXPECT_TRUE(Aged(unchanged)) << unchanged << " was written again";
@@ -134,9 +134,9 @@ TEST_F(CourseBuilderProgram, SoundsOfRemovedSentencesAreRemoved)
     WriteWholeFile(source, edited);
     ASSERT_EQ(BuildLesson().exitCode, 0);
 
-    EXPECT_FALSE(fs::exists(specs / "key_02.txt"));
+    EXPECT_FALSE(fs::exists(speechTexts / "key_02.txt"));
     EXPECT_FALSE(fs::exists(sounds / "key_02.mp3"));
-    EXPECT_TRUE(fs::exists(specs / "key_01.txt"));
+    EXPECT_TRUE(fs::exists(speechTexts / "key_01.txt"));
     EXPECT_TRUE(fs::exists(sounds / "key_01.mp3"));
     EXPECT_TRUE(fs::exists(sounds / "dialog1_02.mp3"));
 }
@@ -161,6 +161,6 @@ TEST_F(CourseBuilderProgram, RefusesIncompleteCommands)
 {
     EXPECT_EQ(RunBuilder(folder, "").exitCode, 2);
     EXPECT_EQ(RunBuilder(folder, "lesson --number 1 --source '" + source + "'").exitCode, 2);
-    EXPECT_EQ(RunBuilder(folder, "lesson --number x --source a --dictionary b --output c --sound-specs d").exitCode, 2);
+    EXPECT_EQ(RunBuilder(folder, "lesson --number x --source a --dictionary b --output c --speech-texts d").exitCode, 2);
     EXPECT_EQ(RunBuilder(folder, "compile --source a --output b").exitCode, 2);
 }

@@ -1,6 +1,6 @@
 // The course builder, run by the build:
 //   CourseBuilder lesson --number N --source lesson_N.txt --dictionary cmudict.dict
-//                 --output zel_N.bin --sound-specs DIR [--sounds DIR]
+//                 --output zel_N.bin --speech-texts DIR [--sounds DIR]
 //   CourseBuilder course-list --source course_list.txt --output course_list.txt
 // A source error is printed as "file:line: error: message" and ends the
 // build (exit 1); the outputs of a failed run are left as they were.
@@ -15,7 +15,7 @@
 #include "LessonSource.h"
 #include "OutputFiles.h"
 #include "PronouncingDictionary.h"
-#include "SoundSpecs.h"
+#include "SpeechTexts.h"
 #include "SourceLines.h"
 #include "data/LessonData.h"
 
@@ -29,7 +29,7 @@ using Options = std::map<std::string, std::string>;
 int Usage()
 {
     std::cerr << "usage: CourseBuilder lesson --number N --source FILE --dictionary FILE --output FILE"
-                 " --sound-specs DIR [--sounds DIR]\n"
+                 " --speech-texts DIR [--sounds DIR]\n"
                  "       CourseBuilder course-list --source FILE --output FILE\n";
     return kUsageFailure;
 }
@@ -93,10 +93,10 @@ int BuildLesson(const Options& options)
     if (!ValidateLessonImage(reinterpret_cast<const std::byte*>(image.data()), image.size(), reason)) {
         return Fail("the lesson file built from " + source.file + " would be refused: " + reason);
     }
-    // The specs first: the lesson file is the rule's output, and it must not
-    // look current while a spec is missing.
+    // The speech texts first: the lesson file is the rule's output, and it
+    // must not look current while a speech text is missing.
     const auto sounds = options.find("sounds");
-    if (!course::UpdateSoundSpecs(course::SoundSpecsOf(source), options.at("sound-specs"),
+    if (!course::UpdateSpeechTexts(course::SpeechTextsOf(source), options.at("speech-texts"),
                                   sounds == options.end() ? std::string() : sounds->second, reason)) {
         return Fail(reason);
     }
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
         return Usage();
     }
     const std::string command = argv[1];
-    if (command == "lesson" && Has(options, {"number", "source", "dictionary", "output", "sound-specs"})) {
+    if (command == "lesson" && Has(options, {"number", "source", "dictionary", "output", "speech-texts"})) {
         return BuildLesson(options);
     }
     if (command == "course-list" && Has(options, {"source", "output"})) {

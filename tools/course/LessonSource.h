@@ -70,7 +70,7 @@ inline constexpr std::size_t kMaxSoundNameLength = 64;
 inline constexpr std::size_t kMaxTextUnits = 1000;
 
 // Parses `text`, the contents of `file`. On failure returns false and says
-// where and why in `error`; `lesson` is then unspecified.
+// where and why in `error`; `lesson` is then incomplete.
 bool ParseLessonSource(std::string_view text, const std::string& file, int lessonNumber, LessonSource& lesson,
                        SourceError& error);
 // Reads and parses a file.

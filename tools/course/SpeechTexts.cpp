@@ -1,4 +1,4 @@
-#include "SoundSpecs.h"
+#include "SpeechTexts.h"
 
 #include <filesystem>
 #include <set>
@@ -53,11 +53,11 @@ bool RemoveStale(const std::filesystem::path& folder, const std::string& extensi
 
 } // namespace
 
-std::vector<SoundSpec> SoundSpecsOf(const LessonSource& lesson)
+std::vector<SpeechText> SpeechTextsOf(const LessonSource& lesson)
 {
-    std::vector<SoundSpec> specs;
+    std::vector<SpeechText> texts;
     auto add = [&](const SourceSentence& sentence) {
-        specs.push_back({sentence.sound, RoleOf(sentence.speaker), sentence.english});
+        texts.push_back({sentence.sound, RoleOf(sentence.speaker), sentence.english});
     };
     for (const SourceSentence& sentence : lesson.keySentences) {
         add(sentence);
@@ -67,25 +67,25 @@ std::vector<SoundSpec> SoundSpecsOf(const LessonSource& lesson)
             add(sentence);
         }
     }
-    return specs;
+    return texts;
 }
 
-bool UpdateSoundSpecs(const std::vector<SoundSpec>& specs, const std::string& specFolder,
-                      const std::string& soundFolder, std::string& failure)
+bool UpdateSpeechTexts(const std::vector<SpeechText>& texts, const std::string& textFolder,
+                       const std::string& soundFolder, std::string& failure)
 {
     std::error_code error;
-    std::filesystem::create_directories(specFolder, error);
+    std::filesystem::create_directories(textFolder, error);
     std::set<std::string> names;
-    for (const SoundSpec& spec : specs) {
-        names.insert(spec.name);
+    for (const SpeechText& text : texts) {
+        names.insert(text.name);
         bool written;
-        const std::string path = (std::filesystem::path(specFolder) / (spec.name + ".txt")).string();
-        if (!WriteFileIfChanged(path, spec.Contents(), written)) {
+        const std::string path = (std::filesystem::path(textFolder) / (text.name + ".txt")).string();
+        if (!WriteFileIfChanged(path, text.Contents(), written)) {
             failure = "cannot write " + path;
             return false;
         }
     }
-    if (!RemoveStale(specFolder, ".txt", names, failure)) {
+    if (!RemoveStale(textFolder, ".txt", names, failure)) {
         return false;
     }
     return soundFolder.empty() || RemoveStale(soundFolder, ".mp3", names, failure);

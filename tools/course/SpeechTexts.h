@@ -11,7 +11,7 @@
 // again exactly when its own text or role changed.
 namespace course {
 
-struct SoundSpec {
+struct SpeechText {
     std::string name;
     std::string role; // "key", "A" or "B": the synthesis picks a voice per role
     std::string text;
@@ -19,13 +19,13 @@ struct SoundSpec {
     std::string Contents() const { return role + "\n" + text + "\n"; }
 };
 
-std::vector<SoundSpec> SoundSpecsOf(const LessonSource& lesson);
+std::vector<SpeechText> SpeechTextsOf(const LessonSource& lesson);
 
-// Writes the specs into `specFolder` (created if needed), leaving unchanged
+// Writes the texts into `textFolder` (created if needed), leaving unchanged
 // ones untouched, and removes the .txt files there and the .mp3 files in
 // `soundFolder` (when not empty) that belong to no sound of the lesson any
 // more. False with a reason when a file cannot be written or removed.
-bool UpdateSoundSpecs(const std::vector<SoundSpec>& specs, const std::string& specFolder,
-                      const std::string& soundFolder, std::string& failure);
+bool UpdateSpeechTexts(const std::vector<SpeechText>& texts, const std::string& textFolder,
+                       const std::string& soundFolder, std::string& failure);
 
 } // namespace course
