@@ -1,4 +1,7 @@
+#include "app/QuorvellanApp.h"
+
 int main()
 {
-    return 0;
+    CQuorvellanApp application;
+    return application.Run();
 }
