@@ -24,8 +24,8 @@ void InitEventHandlers(HWND mainWindow)
 {
     MainWindow = mainWindow;
     std::srand(static_cast<unsigned>(platform::CurrentTimeSeconds()));
-    if (IsMicrophoneAvailable()) {
-        RecognitionFrontCreated = CreateRecognitionFront(mainWindow);
+    if (TheRecognitionFront().IsMicrophoneAvailable()) {
+        RecognitionFrontCreated = TheRecognitionFront().Create(mainWindow);
     }
     SoundPlayerInit();
     Controllers[kModeIntroduction] = new IntroductionController;
@@ -53,7 +53,8 @@ void StopEventHandlers()
     // A front that was created is stopped and closed whether or not the
     // microphone is still there: closing is what saves the speaker profile.
     if (RecognitionFrontCreated) {
-        StopAndCloseRecognitionFront();
+        TheRecognitionFront().StopAsr();
+        TheRecognitionFront().Close();
     }
     platform::RemoveQueuedMessages(MainWindow, UM_ASR_MIC_EVENT);
     platform::RemoveQueuedMessages(MainWindow, UM_ASR_RESULT);
@@ -66,7 +67,7 @@ void StopEventHandlers()
 
 void ReleaseGlobals()
 {
-    DestroyRecognitionFront();
+    TheRecognitionFront().Destroy();
     ReleaseLessonData();
     ReleaseProgressStore();
 }

@@ -1,11 +1,11 @@
 #include "controllers/DialogParlController.h"
 
 #include "events/ModeIds.h"
-#include "frame/MainFrame.h"
+#include "frame/MainFrameOperations.h"
 
 void DialogParlController::OnStart(const StartEvent&)
 {
-    if (CMainFrame* frame = GetMainFrame(); frame != nullptr) {
+    if (MainFrameOperations* frame = GetMainFrameOperations(); frame != nullptr) {
         frame->ShowPage(GetModeId());
     }
 }

@@ -1,11 +1,11 @@
 #include "controllers/DialogTestController.h"
 
 #include "events/ModeIds.h"
-#include "frame/MainFrame.h"
+#include "frame/MainFrameOperations.h"
 
 void DialogTestController::OnStart(const StartEvent&)
 {
-    if (CMainFrame* frame = GetMainFrame(); frame != nullptr) {
+    if (MainFrameOperations* frame = GetMainFrameOperations(); frame != nullptr) {
         frame->ShowPage(GetModeId());
     }
 }

@@ -1,16 +1,27 @@
 #include "controllers/IntroductionController.h"
 
+#include "events/EventRoad.h"
 #include "events/ModeIds.h"
-#include "frame/MainFrame.h"
+#include "frame/FrameAccess.h"
+#include "recognition/RecognitionRequests.h"
+#include "sound/SoundPlayer.h"
 
 void IntroductionController::OnStart(const StartEvent&)
 {
-    if (CMainFrame* frame = GetMainFrame(); frame != nullptr) {
-        frame->ShowPage(GetModeId());
-    }
+    CheckMicrophone();
+    Frame().ShowPage(kModeIntroduction);
 }
 
-void IntroductionController::Leave() {}
+void IntroductionController::OnIntroductionEnd(const IntroductionEndEvent&)
+{
+    StopSound(this);
+    SwitchMode(kModeIntroduction, kModeNavigation);
+}
+
+void IntroductionController::Leave()
+{
+    StopSound(this);
+}
 
 int IntroductionController::GetModeId() const
 {

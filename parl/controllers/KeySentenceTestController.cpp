@@ -1,11 +1,11 @@
 #include "controllers/KeySentenceTestController.h"
 
 #include "events/ModeIds.h"
-#include "frame/MainFrame.h"
+#include "frame/MainFrameOperations.h"
 
 void KeySentenceTestController::OnStart(const StartEvent&)
 {
-    if (CMainFrame* frame = GetMainFrame(); frame != nullptr) {
+    if (MainFrameOperations* frame = GetMainFrameOperations(); frame != nullptr) {
         frame->ShowPage(GetModeId());
     }
 }

@@ -10,11 +10,11 @@
 #include "events/Events.h"
 #include "events/Messages.h"
 #include "events/ModeIds.h"
-#include "frame/MainFrame.h"
+#include "frame/MainFrameOperations.h"
 #include "platform/MessageQueue.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
-#include "usage/StudyTime.h"
+#include "usage/UsageRecord.h"
 
 IEventHandler::IEventHandler() : lessonData(GetLessonData()), progressStore(GetProgressStore())
 {
@@ -52,7 +52,7 @@ void IEventHandler::OnGoNavigation(const GoNavigationEvent&)
     }
     SwitchMode(GetModeId(), kModeNavigation);
     if (progressStore != nullptr) {
-        AddStudySecondsSince(progressStore->values[progress::kCurrentLesson], LessonStartTime);
+        AddStudySecondsSince(progressStore->CurrentLesson(), LessonStartTime);
     }
     LessonStartTime = 0;
 }
@@ -77,7 +77,7 @@ void IEventHandler::ShowStudyGoalCaption()
     if (caption.size() > 1023) {
         caption.resize(1023);
     }
-    if (CMainFrame* frame = GetMainFrame(); frame != nullptr) {
-        frame->ShowTitle(caption, u"学习目标");
+    if (MainFrameOperations* frame = GetMainFrameOperations(); frame != nullptr) {
+        frame->SetTitle(caption.c_str(), u"学习目标");
     }
 }

@@ -6,11 +6,16 @@
 #include "events/EventSenders.h"
 #include "events/Messages.h"
 #include "platform/framework/Application.h"
-#include "usage/StudyTime.h"
+#include "usage/UsageRecord.h"
 
 CMainFrame* GetMainFrame()
 {
     return dynamic_cast<CMainFrame*>(fw::AfxGetMainWnd());
+}
+
+MainFrameOperations* GetMainFrameOperations()
+{
+    return dynamic_cast<MainFrameOperations*>(fw::AfxGetMainWnd());
 }
 
 CMainFrame::CMainFrame() = default;
@@ -51,7 +56,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMainFrame::OnQuit()
 {
     if (ProgressStore* store = GetProgressStore(); store != nullptr) {
-        AddStudySecondsSince(store->values[progress::kCurrentLesson], LessonStartTime);
+        AddStudySecondsSince(store->CurrentLesson(), LessonStartTime);
     }
     DestroyWindow();
 }
@@ -66,12 +71,27 @@ void CMainFrame::ShowPage(int mode)
 {
     m_shownPage = mode >= 1 && mode <= 7 ? mode : 0;
     if (mode == 1 || mode == 2) {
-        ShowTitle(u"", u"");
+        SetTitle(nullptr, nullptr);
     }
 }
 
-void CMainFrame::ShowTitle(const std::u16string& text, const std::u16string& tooltip)
+void CMainFrame::SetTitle(const char16_t* title, const char16_t* goalToolTip)
 {
-    m_titleText = text;
-    m_titleTooltip = tooltip;
+    m_titleText = title != nullptr ? title : u"";
+    if (goalToolTip != nullptr) {
+        m_titleTooltip = goalToolTip;
+    }
+}
+
+void CMainFrame::SetButtonState(int, int, const char16_t*) {}
+
+void CMainFrame::DisableButton(int) {}
+
+void CMainFrame::RefreshKeySentenceList(int) {}
+
+void CMainFrame::ClearKeySentenceResult() {}
+
+KeySentencePage* CMainFrame::KeySentenceWindow()
+{
+    return nullptr;
 }

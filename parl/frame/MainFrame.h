@@ -2,23 +2,26 @@
 
 #include <string>
 
+#include "frame/MainFrameOperations.h"
 #include "platform/framework/Window.h"
 
 // The program's only top-level window. It turns the messages that workers,
 // the no-microphone substitute and the title bar post to it into events for
 // the current controller, shows each mode's pages, and drives shut-down.
-class CMainFrame : public fw::Window {
+class CMainFrame : public fw::Window, public MainFrameOperations {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Shows the page set of a mode (1..7); any other value hides everything.
-    void ShowPage(int mode);
+    void ShowPage(int mode) override;
     int ShownPage() const { return m_shownPage; }
-
-    // Title bar text and the tooltip of its goal button; empty hides both.
-    void ShowTitle(const std::u16string& text, const std::u16string& tooltip);
+    void SetTitle(const char16_t* title, const char16_t* goalToolTip) override;
     const std::u16string& TitleText() const { return m_titleText; }
+    void SetButtonState(int command, int checked, const char16_t* toolTip) override;
+    void DisableButton(int command) override;
+    void RefreshKeySentenceList(int index) override;
+    void ClearKeySentenceResult() override;
+    KeySentencePage* KeySentenceWindow() override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

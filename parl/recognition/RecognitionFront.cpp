@@ -1,19 +1,40 @@
 #include "recognition/RecognitionFront.h"
 
+#include "Tapedeck.h"
+
 bool RecognitionFrontCreated = false;
 
-// Without the capture and recognition libraries there is no microphone, and
-// the program takes its no-microphone path.
-bool IsMicrophoneAvailable()
+namespace {
+
+// A front that was never created: the probe answers, the record never
+// changes, and every request takes the no-microphone path.
+class AbsentRecognitionFront final : public RecognitionFront {
+public:
+    bool IsMicrophoneAvailable() override { return _IsMicAvailability() != 0; }
+    bool Create(HWND) override { return false; }
+    void SetWavFileName(const char*) override {}
+    void StopAsr() override {}
+    int SetContext(const char*) override { return -1; }
+    void StartupAsr() override {}
+    AsrResultView GetAsrResult() override { return {}; }
+    void Close() override {}
+    void Destroy() override {}
+};
+
+std::unique_ptr<RecognitionFront>& InstalledFront()
 {
-    return false;
+    static std::unique_ptr<RecognitionFront> front = std::make_unique<AbsentRecognitionFront>();
+    return front;
 }
 
-bool CreateRecognitionFront(HWND)
+} // namespace
+
+RecognitionFront& TheRecognitionFront()
 {
-    return false;
+    return *InstalledFront();
 }
 
-void StopAndCloseRecognitionFront() {}
-
-void DestroyRecognitionFront() {}
+void InstallRecognitionFront(std::unique_ptr<RecognitionFront> front)
+{
+    InstalledFront() = front != nullptr ? std::move(front) : std::make_unique<AbsentRecognitionFront>();
+}

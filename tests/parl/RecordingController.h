@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,18 @@ public:
         Record(event);
         IEventHandler::OnTimeout(event);
     }
-    void OnStart(const StartEvent& event) override { Record(event); }
+    void OnStart(const StartEvent& event) override
+    {
+        Record(event);
+        if (onStart) {
+            onStart();
+        }
+    }
+    std::function<void()> onStart;
+    bool Called(const std::string& call) const
+    {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
     void Leave() override { calls.push_back("Leave"); }
     int GetModeId() const override { return m_modeId; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 #include <thread>
 
+#include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "data/ProgressStore.h"
@@ -139,6 +140,42 @@ TEST_F(StartupTest, StartsIntoTheIntroductionWithItsFoldersAndStores)
     }
     EXPECT_EQ(CurrentMode, 1);
     EXPECT_EQ(application.ExitInstance(), 0);
+}
+
+TEST_F(StartupTest, AFrontThatWasCreatedIsStoppedAndClosedEvenWhenTheHeadsetIsGoneAtQuit)
+{
+    auto scripted = std::make_unique<ScriptedRecognitionFront>();
+    ScriptedRecognitionFront* front = scripted.get();
+    InstallRecognitionFront(std::move(scripted));
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+    EXPECT_TRUE(RecognitionFrontCreated);
+
+    front->microphone = false; // unplugged before quitting
+    front->calls.clear();
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    application.ExitInstance();
+
+    EXPECT_EQ(front->calls, (std::vector<std::string>{"StopAsr", "Close", "Destroy"}));
+    InstallRecognitionFront(nullptr);
+    RecognitionFrontCreated = false;
+}
+
+TEST_F(StartupTest, WithoutAMicrophoneNoFrontIsCreatedAndOnlyTheEmptyObjectIsDestroyed)
+{
+    auto scripted = std::make_unique<ScriptedRecognitionFront>();
+    ScriptedRecognitionFront* front = scripted.get();
+    front->microphone = false;
+    InstallRecognitionFront(std::move(scripted));
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+    EXPECT_FALSE(RecognitionFrontCreated);
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    application.ExitInstance();
+    EXPECT_EQ(front->calls, (std::vector<std::string>{"Destroy"}));
+    InstallRecognitionFront(nullptr);
 }
 
 TEST_F(StartupTest, ProgressWrittenDuringTheRunIsInTheFileAfterQuit)
