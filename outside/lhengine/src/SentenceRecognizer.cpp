@@ -6,6 +6,7 @@
 #include <sphinxbase/logmath.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 
@@ -25,6 +26,24 @@ constexpr int kEstimateFrames = 50;
 // The profile counts as at most this many frames against the estimate.
 constexpr double kMaxProfileWeightFrames = 300.0;
 constexpr int kCepstralSize = 13;
+// Distance between two cepstral means beyond which an utterance of a new
+// speaker is decoded again with its own. Once the profile holds this much
+// speech it is trusted: decoding again would cost time for nothing.
+constexpr double kMeanMovedDistance = 2.0;
+constexpr double kSettledProfileFrames = 300.0;
+
+double Distance(const std::vector<float>& first, const std::vector<float>& second)
+{
+    if (first.size() != second.size()) {
+        return 1e9;
+    }
+    double sum = 0.0;
+    for (std::size_t index = 0; index < first.size(); ++index) {
+        const double difference = first[index] - second[index];
+        sum += difference * difference;
+    }
+    return std::sqrt(sum);
+}
 
 std::string JoinWords(const std::vector<std::string>& words)
 {
@@ -197,8 +216,10 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     }
     m_utteranceSum.assign(kCepstralSize, 0.0);
     m_utteranceFrames = 0;
-    m_heldBack.clear();
+    m_utteranceAudio.clear();
+    m_heldBackSamples = 0;
     m_holdingBack = true;
+    m_decodedAgain = false;
     fe_start_utt(m_estimator);
 }
 
@@ -214,7 +235,7 @@ void SentenceRecognizer::Estimate(const std::int16_t* samples, std::size_t count
     while (remaining > 0) {
         int32 frames = 8;
         int32 firstFrame = 0;
-        if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0) {
+        if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0 || frames == 0) {
             return;
         }
         for (int frame = 0; frame < frames; ++frame) {
@@ -223,35 +244,56 @@ void SentenceRecognizer::Estimate(const std::int16_t* samples, std::size_t count
             }
             ++m_utteranceFrames;
         }
-        if (frames == 0) {
-            break;
-        }
     }
+}
+
+std::vector<float> SentenceRecognizer::EstimatedMean() const
+{
+    if (m_utteranceFrames == 0) {
+        return m_profileMean;
+    }
+    const double profileWeight = m_profileMean.size() == kCepstralSize ? m_profileWeightFrames : 0.0;
+    std::vector<float> mean(kCepstralSize, 0.0f);
+    for (std::size_t index = 0; index < kCepstralSize; ++index) {
+        const double profile = profileWeight > 0.0 ? m_profileMean[index] * profileWeight : 0.0;
+        mean[index] = static_cast<float>((profile + m_utteranceSum[index]) / (profileWeight + m_utteranceFrames));
+    }
+    return mean;
 }
 
 void SentenceRecognizer::StartDecoding()
 {
     m_holdingBack = false;
-    std::vector<float> mean = m_profileMean;
-    if (m_utteranceFrames > 0) {
-        const double profileWeight = mean.size() == kCepstralSize ? m_profileWeightFrames : 0.0;
-        mean.resize(kCepstralSize, 0.0f);
-        for (int index = 0; index < kCepstralSize; ++index) {
-            const double own = m_utteranceSum[static_cast<std::size_t>(index)];
-            mean[static_cast<std::size_t>(index)] = static_cast<float>(
-                (mean[static_cast<std::size_t>(index)] * profileWeight + own) / (profileWeight + m_utteranceFrames));
-        }
-    }
-    if (mean.size() == kCepstralSize) {
-        m_sentenceDecoder->SetCepstralMean(mean);
-        m_loopDecoder->SetCepstralMean(mean);
+    m_startMean = EstimatedMean();
+    if (m_startMean.size() == kCepstralSize) {
+        m_sentenceDecoder->SetCepstralMean(m_startMean);
+        m_loopDecoder->SetCepstralMean(m_startMean);
     }
     m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
-    if (m_inUtterance && !m_heldBack.empty()) {
-        m_sentenceDecoder->Process(m_heldBack.data(), m_heldBack.size());
-        m_loopDecoder->Process(m_heldBack.data(), m_heldBack.size());
+    if (m_inUtterance && m_heldBackSamples > 0) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
     }
-    m_heldBack.clear();
+}
+
+void SentenceRecognizer::DecodeAgainIfTheMeanMoved()
+{
+    if (m_profileMean.size() == kCepstralSize && m_profileWeightFrames >= kSettledProfileFrames) {
+        return;
+    }
+    const std::vector<float> mean = EstimatedMean();
+    if (mean.size() != kCepstralSize || Distance(mean, m_startMean) <= kMeanMovedDistance) {
+        return;
+    }
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
+    m_sentenceDecoder->SetCepstralMean(mean);
+    m_loopDecoder->SetCepstralMean(mean);
+    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_decodedAgain = true;
+    }
 }
 
 void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
@@ -259,9 +301,10 @@ void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
     if (!m_inUtterance) {
         return;
     }
+    m_utteranceAudio.insert(m_utteranceAudio.end(), samples, samples + count);
+    Estimate(samples, count);
     if (m_holdingBack) {
-        m_heldBack.insert(m_heldBack.end(), samples, samples + count);
-        Estimate(samples, count);
+        m_heldBackSamples += count;
         if (m_utteranceFrames >= kEstimateFrames) {
             StartDecoding();
         }
@@ -284,7 +327,7 @@ void SentenceRecognizer::AbandonUtterance()
     }
     m_inUtterance = false;
     m_holdingBack = false;
-    m_heldBack.clear();
+    m_utteranceAudio.clear();
 }
 
 std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
@@ -296,6 +339,8 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
     }
     if (m_holdingBack) {
         StartDecoding();
+    } else {
+        DecodeAgainIfTheMeanMoved();
     }
     m_inUtterance = false;
     m_sentenceDecoder->EndUtterance();
@@ -315,7 +360,7 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
     const int score = m_scorer.Score(path, loop);
     const std::vector<double> deficits = m_scorer.SegmentDeficits(path, loop);
     m_lastDecision = (score >= UtteranceScorer::kAcceptScore ? "accepted \"" : "rejected \"") + words +
-                     "\" with " + std::to_string(score) + ":";
+                     "\" with " + std::to_string(score) + (m_decodedAgain ? " (decoded again)" : "") + ":";
     for (std::size_t index = 0; index < path.size(); ++index) {
         char detail[96];
         std::snprintf(detail, sizeof detail, " %s=%.1f", path[index].word.c_str(), deficits[index]);

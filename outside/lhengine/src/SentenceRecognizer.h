@@ -35,8 +35,9 @@ struct Hypothesis {
 // The decoders normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
 // known; that mean, weighed against the speaker profile's, starts the
-// decoding, so that even the first utterance of a new speaker is
-// normalised.
+// decoding. While the profile is still young (a new speaker), an utterance
+// whose whole mean turns out far from the one the decoders started with is
+// decoded once more with it.
 class SentenceRecognizer {
 public:
     SentenceRecognizer() = default;
@@ -79,9 +80,13 @@ private:
     bool AddWordsOf(const ContextData& context, std::string& error);
     bool BuildGrammar();
     void Estimate(const std::int16_t* samples, std::size_t count);
+    // The utterance's mean so far, weighed against the profile's.
+    std::vector<float> EstimatedMean() const;
     // Starts the decoders with the estimated mean and feeds them what was
     // held back.
     void StartDecoding();
+    // Decodes the whole utterance again when its mean moved too far.
+    void DecodeAgainIfTheMeanMoved();
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
@@ -98,7 +103,10 @@ private:
     std::vector<double> m_utteranceSum;
     int m_utteranceFrames = 0;
     bool m_holdingBack = false;
-    std::vector<std::int16_t> m_heldBack;
+    std::size_t m_heldBackSamples = 0;
+    std::vector<std::int16_t> m_utteranceAudio;
+    std::vector<float> m_startMean;
+    bool m_decodedAgain = false;
     std::string m_lastDecision;
 };
 

@@ -44,7 +44,7 @@ public:
 private:
     static constexpr int kShortSegmentFrames = 10;
     static constexpr double kFillerWeight = 2.0;
-    static constexpr double kAcceptDeficit = -39.0;
+    static constexpr double kAcceptDeficit = -40.0;
     static constexpr double kScorePerDeficitUnit = 150.0;
 };
 
