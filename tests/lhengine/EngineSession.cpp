@@ -114,6 +114,16 @@ bool EngineSession::Build(const std::string& acousticModelPath, const std::vecto
     lh_ConfigSetParam(m_frontEnd, LH_FX_PARAM_NO_SPEECH_TIMEOUT, 10000);
     lh_ConfigSetParam(m_frontEnd, LH_FX_PARAM_TRAILING_SILENCE, 2000);
     lh_ConfigSetParam(m_source, LH_AUDIOSOURCE_PARAM_MAX_DURATION, 60000);
+    return SetContexts(contextPaths);
+}
+
+bool EngineSession::SetContexts(const std::vector<std::string>& contextPaths)
+{
+    for (LH_OBJ& context : m_contexts) {
+        lh_RecRemoveCtx(m_recogniser, context);
+        lh_ObjClose(&context);
+    }
+    m_contexts.clear();
     for (const std::string& path : contextPaths) {
         StreamInterface contextStream{};
         void* context = nullptr;
@@ -137,7 +147,7 @@ EngineSession::~EngineSession()
     }
 }
 
-EngineSession::Outcome EngineSession::Recognize(const platform::PcmSound& speech, int pauseBeforeMs)
+EngineSession::Outcome EngineSession::Recognize(const platform::PcmSound& speech, int pauseBeforeMs, int limitMs)
 {
     Outcome outcome;
     std::vector<std::int16_t> audio(static_cast<std::size_t>(pauseBeforeMs) * 16, 0);
@@ -151,7 +161,7 @@ EngineSession::Outcome EngineSession::Recognize(const platform::PcmSound& speech
     const std::vector<std::int16_t> silence(kFrameSamples, 0);
     bool capturing = true;
     std::size_t position = 0;
-    for (int frames = 0; frames < 70000 / 20 && outcome.stopReason == LH_STOPREASON_NONE; ++frames) {
+    for (int frames = 0; frames < limitMs / 20 && outcome.stopReason == LH_STOPREASON_NONE; ++frames) {
         const std::int16_t* frame = silence.data();
         if (capturing && position + kFrameSamples <= audio.size()) {
             frame = audio.data() + position;

@@ -34,7 +34,12 @@ public:
     EngineSession& operator=(const EngineSession&) = delete;
 
     bool Ready() const { return m_ready; }
-    Outcome Recognize(const platform::PcmSound& speech, int pauseBeforeMs = 400);
+    // Replaces the contexts, as the provider does for each listening step.
+    bool SetContexts(const std::vector<std::string>& contextPaths);
+    LH_OBJ AudioSource() const { return m_source; }
+    LH_OBJ FrontEnd() const { return m_frontEnd; }
+    // At most `limitMs` of audio (speech, then silence) are fed.
+    Outcome Recognize(const platform::PcmSound& speech, int pauseBeforeMs = 400, int limitMs = 70000);
     // The engine log written since the last call.
     std::string TakeLog();
     std::string ArchivedProfile();

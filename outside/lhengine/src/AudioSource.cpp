@@ -14,8 +14,8 @@ namespace {
 // Audio kept from before the begin of speech, so that the decoders hear the
 // onset the detector needed frames to confirm.
 constexpr std::size_t kPrerollFrames = 15;
-// Silence after a whole sentence that ends the utterance before the front
-// end's trailing silence.
+// Silence after a whole sentence, accepted as heard, that ends the utterance
+// before the front end's trailing silence.
 constexpr std::uint32_t kSentenceEndSilenceMs = 700;
 
 } // namespace
@@ -126,7 +126,8 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     m_frame.assign(m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex),
                    m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex + m_frameSize));
     m_readIndex += m_frameSize;
-    m_timeMs += m_frameSize * 1000 / m_sampleRate;
+    const std::uint32_t frameMs = m_frameSize * 1000 / m_sampleRate;
+    m_timeMs += frameMs;
     events.timeMs = m_timeMs;
 
     FrameOutcome outcome = frontEnd.ProcessFrame(m_frame.data(), m_frame.size(), m_timeMs);
@@ -144,9 +145,9 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
         KeepForPreroll(m_frame);
     }
 
-    if (outcome.inSpeech && !outcome.endOfUtterance &&
-        frontEnd.SilenceMs() >= std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs()) &&
-        recognizer.CompleteSentenceHeard()) {
+    const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
+    if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= sentenceEndMs &&
+        frontEnd.SilenceMs() < sentenceEndMs + frameMs && recognizer.TryEndAtSentence()) {
         outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;
         outcome.endOfUtterance = true;
     }

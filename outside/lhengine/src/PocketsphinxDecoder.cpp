@@ -102,7 +102,10 @@ bool PocketsphinxDecoder::StartUtterance()
     if (m_inUtterance) {
         EndUtterance();
     }
-    m_inUtterance = ps_start_utt(m_decoder) == 0;
+    // A fresh stream for every utterance: frames are numbered from 0 and the
+    // front end's noise and voice tracking start anew, so that two decoders,
+    // or one decoding again, see the same frames under the same numbers.
+    m_inUtterance = ps_start_stream(m_decoder) == 0 && ps_start_utt(m_decoder) == 0;
     return m_inUtterance;
 }
 

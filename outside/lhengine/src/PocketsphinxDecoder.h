@@ -36,6 +36,7 @@ public:
     float LanguageWeight() const;
     logmath_s* LogMath() const;
 
+    // Starts an utterance on a fresh stream (frames numbered from 0).
     bool StartUtterance();
     bool Process(const std::int16_t* samples, std::size_t count);
     bool EndUtterance();

@@ -31,6 +31,8 @@ constexpr int kCepstralSize = 13;
 // speech it is trusted: decoding again would cost time for nothing.
 constexpr double kMeanMovedDistance = 2.0;
 constexpr double kSettledProfileFrames = 300.0;
+// The energy of a frame the decoders skipped.
+constexpr float kNoEnergy = -1000.0f;
 
 double Distance(const std::vector<float>& first, const std::vector<float>& second)
 {
@@ -217,9 +219,14 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     m_utteranceSum.assign(kCepstralSize, 0.0);
     m_utteranceFrames = 0;
     m_utteranceAudio.clear();
+    m_frameEnergy.clear();
+    m_nextFrameNumber = 0;
     m_heldBackSamples = 0;
     m_holdingBack = true;
     m_decodedAgain = false;
+    m_endedEarly = false;
+    m_earlyHypotheses.clear();
+    fe_start_stream(m_estimator);
     fe_start_utt(m_estimator);
 }
 
@@ -234,15 +241,28 @@ void SentenceRecognizer::Estimate(const std::int16_t* samples, std::size_t count
     std::size_t remaining = count;
     while (remaining > 0) {
         int32 frames = 8;
-        int32 firstFrame = 0;
-        if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0 || frames == 0) {
+        int32 firstFrame = 0; // not 0 only where the front end's voice detector resumes
+        const std::size_t before = remaining;
+        // The front end may take samples without giving frames yet (it
+        // holds back what its own voice detector has not judged).
+        if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0 ||
+            (frames == 0 && remaining == before)) {
             return;
         }
         for (int frame = 0; frame < frames; ++frame) {
             for (int index = 0; index < kCepstralSize; ++index) {
                 m_utteranceSum[static_cast<std::size_t>(index)] += cepstra[frame][index];
             }
+            // Numbered as the decoders number them, silence they skip included.
+            const auto number = static_cast<std::size_t>((firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frame);
+            if (m_frameEnergy.size() <= number) {
+                m_frameEnergy.resize(number + 1, kNoEnergy);
+            }
+            m_frameEnergy[number] = cepstra[frame][0];
             ++m_utteranceFrames;
+        }
+        if (frames > 0) {
+            m_nextFrameNumber = (firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frames;
         }
     }
 }
@@ -314,14 +334,34 @@ void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
     m_loopDecoder->Process(samples, count);
 }
 
-bool SentenceRecognizer::CompleteSentenceHeard() const
+bool SentenceRecognizer::TryEndAtSentence()
 {
-    return m_inUtterance && !m_holdingBack && m_sentences.count(m_sentenceDecoder->Hypothesis()) != 0;
+    if (!m_inUtterance || m_holdingBack) {
+        return false;
+    }
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
+    std::vector<Hypothesis> hypotheses = Judge();
+    if (!hypotheses.empty()) {
+        m_earlyHypotheses = std::move(hypotheses);
+        m_endedEarly = true;
+        return true;
+    }
+    // Not a sentence that can be accepted yet: both searches start again as
+    // they first started (ending them moved their cepstral means) and catch
+    // up with what was heard, so that the learner can go on.
+    m_sentenceDecoder->SetCepstralMean(m_startMean);
+    m_loopDecoder->SetCepstralMean(m_startMean);
+    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+    }
+    return false;
 }
 
 void SentenceRecognizer::AbandonUtterance()
 {
-    if (m_inUtterance && !m_holdingBack) {
+    if (IsOpen()) {
         m_sentenceDecoder->EndUtterance();
         m_loopDecoder->EndUtterance();
     }
@@ -332,27 +372,38 @@ void SentenceRecognizer::AbandonUtterance()
 
 std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
 {
-    std::vector<Hypothesis> hypotheses;
     m_lastDecision = "no utterance";
     if (!m_inUtterance) {
-        return hypotheses;
+        return {};
+    }
+    m_inUtterance = false;
+    if (m_endedEarly) {
+        m_endedEarly = false;
+        return std::move(m_earlyHypotheses);
     }
     if (m_holdingBack) {
         StartDecoding();
     } else {
         DecodeAgainIfTheMeanMoved();
     }
-    m_inUtterance = false;
     m_sentenceDecoder->EndUtterance();
     m_loopDecoder->EndUtterance();
+    return Judge();
+}
 
+std::vector<Hypothesis> SentenceRecognizer::Judge()
+{
+    std::vector<Hypothesis> hypotheses;
     const std::string words = m_sentenceDecoder->Hypothesis();
     const auto sentence = m_sentences.find(words);
     if (sentence == m_sentences.end()) {
         m_lastDecision = "rejected: the grammar found no whole sentence (\"" + words + "\")";
         return hypotheses;
     }
-    const std::vector<PathSegment> path = m_sentenceDecoder->Segments();
+    std::vector<PathSegment> path = m_sentenceDecoder->Segments();
+    for (PathSegment& segment : path) {
+        segment.energy = MeanEnergy(segment.firstFrame, segment.lastFrame);
+    }
     std::vector<LoopSegment> loop;
     for (const PathSegment& segment : m_loopDecoder->Segments()) {
         loop.push_back({segment.firstFrame, segment.lastFrame, segment.acousticScore});
@@ -363,7 +414,8 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
                      "\" with " + std::to_string(score) + (m_decodedAgain ? " (decoded again)" : "") + ":";
     for (std::size_t index = 0; index < path.size(); ++index) {
         char detail[96];
-        std::snprintf(detail, sizeof detail, " %s=%.1f", path[index].word.c_str(), deficits[index]);
+        std::snprintf(detail, sizeof detail, " %s=%.1f/%.0f", path[index].word.c_str(), deficits[index],
+                      static_cast<double>(path[index].energy));
         m_lastDecision += detail;
     }
     if (score < UtteranceScorer::kAcceptScore) {
@@ -388,6 +440,20 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
                               m_startTimeMs + (lastFrame + 1) * kMsPerDecoderFrame, wordCount});
     }
     return hypotheses;
+}
+
+float SentenceRecognizer::MeanEnergy(int firstFrame, int lastFrame) const
+{
+    double energy = 0.0;
+    int counted = 0;
+    for (int frame = std::max(firstFrame, 0); frame <= lastFrame && frame < static_cast<int>(m_frameEnergy.size());
+         ++frame) {
+        if (m_frameEnergy[static_cast<std::size_t>(frame)] != kNoEnergy) {
+            energy += m_frameEnergy[static_cast<std::size_t>(frame)];
+            ++counted;
+        }
+    }
+    return counted > 0 ? static_cast<float>(energy / counted) : kNoEnergy;
 }
 
 void SentenceRecognizer::ApplyProfile(const SpeakerProfile& profile)

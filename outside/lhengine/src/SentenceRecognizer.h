@@ -58,8 +58,10 @@ public:
     void BeginUtterance(std::uint32_t startTimeMs);
     void Feed(const std::int16_t* samples, std::size_t count);
     bool InUtterance() const { return m_inUtterance; }
-    // The best path so far ends a whole sentence.
-    bool CompleteSentenceHeard() const;
+    // Called in a pause: ends the utterance when what was heard so far is a
+    // whole sentence that is accepted (true); EndUtterance then gives its
+    // hypotheses. Otherwise the searches go on where they were.
+    bool TryEndAtSentence();
     // Ends the utterance; the accepted hypotheses, best first (at most five).
     std::vector<Hypothesis> EndUtterance();
     void AbandonUtterance();
@@ -87,6 +89,10 @@ private:
     void StartDecoding();
     // Decodes the whole utterance again when its mean moved too far.
     void DecodeAgainIfTheMeanMoved();
+    // Scores the ended searches: the accepted hypotheses, best first.
+    std::vector<Hypothesis> Judge();
+    // The mean log energy of the frames (very low when unknown).
+    float MeanEnergy(int firstFrame, int lastFrame) const;
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
@@ -105,8 +111,14 @@ private:
     bool m_holdingBack = false;
     std::size_t m_heldBackSamples = 0;
     std::vector<std::int16_t> m_utteranceAudio;
+    // Log energy (the first cepstral coefficient) of every frame the
+    // decoders see, in their frame numbering.
+    std::vector<float> m_frameEnergy;
+    int m_nextFrameNumber = 0;
     std::vector<float> m_startMean;
     bool m_decodedAgain = false;
+    bool m_endedEarly = false;
+    std::vector<Hypothesis> m_earlyHypotheses;
     std::string m_lastDecision;
 };
 

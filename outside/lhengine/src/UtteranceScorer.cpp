@@ -50,27 +50,47 @@ std::vector<double> UtteranceScorer::SegmentDeficits(const std::vector<PathSegme
         for (int frame = std::max(segment.firstFrame, 0); frame <= segment.lastFrame && frame < frameCount; ++frame) {
             loopScore += loopPerFrame[static_cast<std::size_t>(frame)];
         }
-        double deficit = (segment.acousticScore - loopScore) / std::max(length, kShortSegmentFrames);
-        if (segment.filler) {
-            deficit *= kFillerWeight;
-        }
-        deficits.push_back(deficit);
+        deficits.push_back((segment.acousticScore - loopScore) / std::max(length, kShortSegmentFrames));
     }
     return deficits;
 }
 
 int UtteranceScorer::Score(const std::vector<PathSegment>& path, const std::vector<LoopSegment>& loop) const
 {
-    bool anyWord = false;
-    for (const PathSegment& segment : path) {
-        anyWord = anyWord || !segment.filler;
+    const std::vector<double> deficits = SegmentDeficits(path, loop);
+    std::vector<double> wordDeficits;
+    std::vector<float> wordEnergies;
+    double weightedSum = 0.0;
+    double wordFrames = 0.0;
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        if (!path[index].filler) {
+            const double frames = path[index].lastFrame - path[index].firstFrame + 1;
+            wordDeficits.push_back(deficits[index]);
+            wordEnergies.push_back(path[index].energy);
+            weightedSum += deficits[index] * frames;
+            wordFrames += frames;
+        }
     }
-    if (!anyWord) {
+    if (wordDeficits.empty() || wordFrames <= 0.0) {
         return 0;
     }
-    const std::vector<double> deficits = SegmentDeficits(path, loop);
-    const double worst = *std::min_element(deficits.begin(), deficits.end());
-    const double score = kAcceptScore + (worst - kAcceptDeficit) * kScorePerDeficitUnit;
+    std::sort(wordDeficits.begin(), wordDeficits.end());
+    std::nth_element(wordEnergies.begin(), wordEnergies.begin() + static_cast<long>(wordEnergies.size() / 2),
+                     wordEnergies.end());
+    const double wordEnergy = wordEnergies[wordEnergies.size() / 2];
+    const double secondWorst = wordDeficits.size() > 1 ? wordDeficits[1] : 0.0;
+
+    // Each margin in units of one word's deficit per frame.
+    double margin = wordDeficits[0] - kWorstWord;
+    margin = std::min(margin, (wordDeficits[0] + secondWorst - kTwoWorstWords) / 2.0);
+    margin = std::min(margin, (weightedSum / wordFrames - kWordAverage) * 2.0);
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        if (path[index].filler) {
+            const bool pause = path[index].energy < wordEnergy - kPauseEnergyBelowWords;
+            margin = std::min(margin, pause ? deficits[index] - kQuietFiller : (deficits[index] - kLoudFiller) * 2.0);
+        }
+    }
+    const double score = kAcceptScore + margin * kScorePerDeficitUnit;
     return static_cast<int>(std::lround(std::clamp(score, 0.0, 10000.0)));
 }
 
