@@ -1,9 +1,11 @@
 // Not a test: run it by hand (build/tests/lhengine/RecognitionBenchmark).
 //
-// ResultLatency: the time from the end of the trailing silence (the engine's
-// end-of-speech event) to the end of the provider's run, when the result
-// text and the recording are ready and the front posts its result message;
-// the whole chain runs in real time on the file microphone.
+// ResultLatency: the time from the end of the trailing silence in the audio
+// to the end of the provider's run, when the result text and the recording
+// are ready and the front posts its result message. The whole chain runs in
+// real time on the file microphone, which starts hearing when the run
+// starts: the trailing silence ends at the audio time of the engine's
+// stop-capture event, so that capture buffering counts too.
 // DecodingRealTimeFactor: processor time of one thread per second of audio
 // for a whole recognition run (pause, speech, trailing silence).
 #include <benchmark/benchmark.h>
@@ -12,9 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "Audiscern.h"
 #include "EngineSession.h"
@@ -37,24 +40,18 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-std::atomic<std::int64_t> g_endOfSpeechNs{0};
+void IgnoreMicrophoneEvent(unsigned long, EnumMicrophoneEvent) {}
 
-void NoteEndOfSpeech(unsigned long, EnumMicrophoneEvent microphoneEvent)
-{
-    if (microphoneEvent == MicEndOfSpeech) {
-        g_endOfSpeechNs.store(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-}
-
-// Keeps the provider's diagnostic lines out of the benchmark's report.
+// Keeps the provider's diagnostic lines out of the benchmark's report, in a
+// file (by default nowhere).
 class QuietOutput {
 public:
-    QuietOutput() : m_saved(::dup(STDOUT_FILENO))
+    explicit QuietOutput(const char* file = "/dev/null") : m_saved(::dup(STDOUT_FILENO))
     {
         std::fflush(stdout);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
+        const int target = ::open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(target, STDOUT_FILENO);
+        ::close(target);
     }
     ~QuietOutput()
     {
@@ -66,6 +63,22 @@ public:
 private:
     int m_saved;
 };
+
+// The audio time of the run's stop-capture event, from its diagnostic line;
+// -1 when there is none.
+long StopCaptureTime(const std::string& diagnostics)
+{
+    std::ifstream file(diagnostics);
+    std::string line;
+    long time = -1;
+    const std::string prefix = "Receiving event LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN at time ";
+    while (std::getline(file, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            time = std::stol(line.substr(prefix.size()));
+        }
+    }
+    return time;
+}
 
 void ResultLatency(benchmark::State& state)
 {
@@ -88,15 +101,25 @@ void ResultLatency(benchmark::State& state)
         char context[] = "../data/context/zel_1.fcf";
         _rp_SetContext(context);
         // The first run settles the speaker profile.
-        _rp_RecognizeWithMicrophone(1, nullptr, NoteEndOfSpeech);
+        _rp_RecognizeWithMicrophone(1, nullptr, IgnoreMicrophoneEvent);
     }
+    const std::string diagnostics = (tree.Release() / "diagnostics.txt").string();
     for (auto _ : state) {
-        QuietOutput quiet;
-        g_endOfSpeechNs.store(0);
-        _rp_RecognizeWithMicrophone(1, "../data/user_records/attempt.wav", NoteEndOfSpeech);
-        const std::int64_t end = std::chrono::steady_clock::now().time_since_epoch().count();
-        const std::int64_t endOfSpeech = g_endOfSpeechNs.load();
-        state.SetIterationTime(endOfSpeech > 0 ? static_cast<double>(end - endOfSpeech) * 1e-9 : 1.0);
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point end;
+        {
+            QuietOutput quiet(diagnostics.c_str());
+            start = std::chrono::steady_clock::now();
+            _rp_RecognizeWithMicrophone(1, "../data/user_records/attempt.wav", IgnoreMicrophoneEvent);
+            end = std::chrono::steady_clock::now();
+        }
+        const long stopCaptureMs = StopCaptureTime(diagnostics);
+        if (stopCaptureMs < 0) {
+            state.SkipWithError("the run did not stop capture");
+            break;
+        }
+        const double runSeconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(std::max(runSeconds - stopCaptureMs / 1000.0, 0.0));
     }
     {
         QuietOutput quiet;
