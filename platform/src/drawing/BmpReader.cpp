@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "GdiObjects.h"
@@ -231,11 +231,22 @@ namespace platform {
 
 HBITMAP LoadBitmapFile(const std::string& path)
 {
-    std::ifstream file(MapPath(path), std::ios::binary);
-    if (!file) {
+    const std::string mapped = MapPath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(mapped, error)) {
         return nullptr;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::FILE* file = std::fopen(mapped.c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, read);
+    }
+    std::fclose(file);
     auto surface = detail::DecodeBmp(bytes);
     return surface ? detail::RegisterBitmap(std::move(surface)) : nullptr;
 }
