@@ -7,7 +7,7 @@ PACKAGES="cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libasound2-dev libmpg123-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libsodium-dev
-  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
+  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei librsvg2-dev
   espeak-ng lame sox
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev"

@@ -1,0 +1,52 @@
+#include "app/QuorvellanApp.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/EventHandlers.h"
+#include "frame/MainFrame.h"
+#include "platform/InstanceLock.h"
+#include "platform/Ini.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+namespace {
+
+// A downloaded upgrade waits to be installed.
+bool UpgradePending()
+{
+    return platform::ReadProfileInt("Parl", "MayIReplace", 0, "..\\UpgradePatch\\patch.ini") != 0;
+}
+
+} // namespace
+
+BOOL CQuorvellanApp::InitInstance()
+{
+    // Only a lock held by another copy stops us; a lock folder we cannot
+    // use must not keep the learner from practising.
+    if (platform::AcquireInstanceLock(kSingleInstanceLockName) == platform::InstanceLockResult::AlreadyHeld) {
+        return FALSE;
+    }
+    if (UpgradePending()) {
+        platform::ShowSystemMessageBox(nullptr, u"Parl新版，已升级完毕！", u"升级提示", platform::MB_OK);
+        platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE);
+        std::exit(0);
+    }
+    m_mainFrame.reset(new (std::nothrow) CMainFrame);
+    if (m_mainFrame == nullptr) {
+        return FALSE;
+    }
+    CMainFrame* frame = m_mainFrame.get();
+    SetMainWindow(frame);
+    frame->CreateHandle();
+    InitEventHandlers(frame->GetSafeHwnd());
+    StartFirstMode();
+    return TRUE;
+}
+
+int CQuorvellanApp::ExitInstance()
+{
+    SetMainWindow(nullptr);
+    m_mainFrame.reset();
+    return 0;
+}

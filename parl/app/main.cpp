@@ -1,0 +1,7 @@
+#include "app/QuorvellanApp.h"
+
+int main()
+{
+    CQuorvellanApp application;
+    return application.Run();
+}

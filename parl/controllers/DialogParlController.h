@@ -1,0 +1,11 @@
+#pragma once
+
+#include "events/IEventHandler.h"
+
+// Mode 4. It shows its page when it starts.
+class DialogParlController : public IEventHandler {
+public:
+    void OnStart(const StartEvent& event) override;
+    void Leave() override;
+    int GetModeId() const override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "events/IEventHandler.h"
+
+// Mode 5. It shows its page when it starts.
+class FreeParlController : public IEventHandler {
+public:
+    void OnStart(const StartEvent& event) override;
+    void Leave() override;
+    int GetModeId() const override;
+};

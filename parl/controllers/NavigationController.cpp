@@ -1,0 +1,91 @@
+#include "controllers/NavigationController.h"
+
+#include "data/LessonData.h"
+#include "data/ProgressStore.h"
+#include "events/EventRoad.h"
+#include "events/Events.h"
+#include "events/ModeIds.h"
+#include "frame/FrameAccess.h"
+#include "lists/CourseList.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
+#include "recognition/RecognitionRequests.h"
+#include "sound/SoundPlayer.h"
+#include "usage/UsageRecord.h"
+
+namespace {
+
+void RestartTimerProc(HWND window, UINT, UINT_PTR timerId, DWORD)
+{
+    platform::KillTimer(window, timerId);
+    if (CurrentMode == kModeNavigation && Controllers[kModeNavigation] != nullptr) {
+        static_cast<NavigationController*>(Controllers[kModeNavigation])->StartListening();
+    }
+}
+
+} // namespace
+
+void NavigationController::StartListening()
+{
+    m_listeningSince = platform::GetTickCount64();
+    StartRecognition("public");
+}
+
+void NavigationController::OnStart(const StartEvent&)
+{
+    LoadCourseList();
+    Frame().ShowPage(kModeNavigation);
+    StartListening();
+}
+
+void NavigationController::OnAsrEnd(const AsrEndEvent&)
+{
+    AsrCandidate candidates[kMaxAsrCandidates];
+    int count = 0;
+    if (GetAsrCandidates(candidates, &count) == AsrStatusStopped) {
+        return;
+    }
+    StopSound(this);
+    if (platform::GetTickCount64() - m_listeningSince >= kQuickEndMs) {
+        StartListening();
+        return;
+    }
+    platform::SetTimer(MainWindow, TIMER_COURSE_LIST_RESTART, kQuickEndMs, RestartTimerProc);
+}
+
+void NavigationController::OnSelectCourse(const SelectCourseEvent& event)
+{
+    const int lesson = event.Value();
+    if (lesson < 1 || lesson > progress::kLessonCount) {
+        return;
+    }
+    StopRecognition();
+    platform::KillTimer(MainWindow, TIMER_COURSE_LIST_RESTART);
+    if (lessonData == nullptr || lessonData->Load(lesson) != LessonLoadResult::Ok) {
+        // A lesson that cannot be read is not opened: the learner stays on
+        // the course list and is told why.
+        platform::ShowSystemMessageBox(MainWindow,
+                                       lessonData != nullptr ? lessonData->LastError() : u"课程文件无法打开。",
+                                       u"Quorvellan", platform::MB_OK | platform::MB_ICONWARNING);
+        StartListening();
+        return;
+    }
+    LessonStartTime = platform::CurrentTimeSeconds();
+    progressStore->values[progress::kCurrentLesson] = lesson;
+    SwitchMode(kModeNavigation, progressStore->LastMode(lesson));
+    progressStore->PerLesson(progress::kOpenCount, lesson) += 1;
+    RecordLessonSelected(lesson);
+}
+
+void NavigationController::Leave()
+{
+    StopRecognition();
+    platform::KillTimer(MainWindow, TIMER_COURSE_LIST_RESTART);
+    StopSound(this);
+}
+
+int NavigationController::GetModeId() const
+{
+    return kModeNavigation;
+}

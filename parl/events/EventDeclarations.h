@@ -1,0 +1,31 @@
+#pragma once
+
+// The 27 event classes, declared for the handler's operations.
+class IEvent;
+class PlayUserRecordEvent;
+class ChangeHintEvent;
+class PlayAsrResultAnimationEndEvent;
+class AsrEndEvent;
+class BeginOfSpeechEvent;
+class AnimateSentenceEndEvent;
+class PlaySoundEndEvent;
+class DisplayGoalEndEvent;
+class IntroductionEndEvent;
+class DisplayGoalEvent;
+class SetHintEvent;
+class SelectDialogRoleEvent;
+class SelectDialogNoEvent;
+class StopPlaySoundEvent;
+class SelectSentenceEvent;
+class SelectCourseEvent;
+class PauseOrResumeEvent;
+class TimeoutEvent;
+class GoDialogTestEvent;
+class GoKeySentenceTestEvent;
+class GoFreeParlModeEvent;
+class GoDialogParlModeEvent;
+class GoKeySentenceModeEvent;
+class GoNavigationEvent;
+class FeedbackEvent;
+class OpenWebHomePageEvent;
+class StartEvent;

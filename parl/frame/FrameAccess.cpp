@@ -1,0 +1,43 @@
+#include "frame/FrameAccess.h"
+
+namespace {
+
+class AbsentKeySentencePage final : public KeySentencePage {
+public:
+    void SetCurrentSentence(int) override {}
+    void ScrollToSentence(int) override {}
+    void StartTextReveal(int) override {}
+    void StopTextReveal() override {}
+    void StartMicAnimation(int) override {}
+    void StartPointAnimation(int) override {}
+    void StopAnimations() override {}
+    void PauseEffects() override {}
+    void ShowResultText(int, const char16_t*, bool) override {}
+};
+
+class AbsentMainFrame final : public MainFrameOperations {
+public:
+    void ShowPage(int) override {}
+    void SetTitle(const char16_t*, const char16_t*) override {}
+    void SetButtonState(int, int, const char16_t*) override {}
+    void DisableButton(int) override {}
+    void RefreshKeySentenceList(int) override {}
+    void ClearKeySentenceResult() override {}
+    KeySentencePage* KeySentenceWindow() override { return nullptr; }
+};
+
+} // namespace
+
+MainFrameOperations& Frame()
+{
+    static AbsentMainFrame absent;
+    MainFrameOperations* frame = GetMainFrameOperations();
+    return frame != nullptr ? *frame : absent;
+}
+
+KeySentencePage& KeySentenceWindow()
+{
+    static AbsentKeySentencePage absent;
+    KeySentencePage* page = Frame().KeySentenceWindow();
+    return page != nullptr ? *page : absent;
+}

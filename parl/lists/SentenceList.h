@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+
+// Line colours of every list page (0x00BBGGRR); a line counts as passed
+// exactly while it has the passed colour.
+inline constexpr COLORREF kColourNotJudged = 0;
+inline constexpr COLORREF kColourActive = 0x721E77;
+inline constexpr COLORREF kColourPassed = 0x7F7F7F;
+inline constexpr COLORREF kColourFailed = 0x272AC3;
+
+// Status icon of a line.
+enum LineVisual : std::int32_t {
+    kVisualNone = 1,
+    kVisualEarphone = 2,
+    kVisualEarphoneGrey = 3,
+    kVisualMicrophone = 4,
+    kVisualMicrophoneGrey = 5,
+    kVisualTape = 6,
+    kVisualTapeGrey = 7,
+};
+
+// The own-recording button of a line.
+enum RecordButtonState : std::int32_t {
+    kRecordButtonNotSet = 1,
+    kRecordButtonEnabled = 8,
+    kRecordButtonDisabled = 9,
+};
+
+// One sentence of the key-sentence practice or test list. The texts point
+// into the open lesson's pool; the rectangles are written by the list
+// window's layout pass and read by its hit test.
+struct SentenceItem {
+    std::int32_t number = 0;
+    const char16_t* text = nullptr;
+    const char16_t* english = nullptr;
+    const char16_t* hint = nullptr;
+    const char16_t* chinese = nullptr;
+    COLORREF colour = kColourNotJudged;
+    std::int32_t hintLevel = 0;
+    std::int32_t visual = kVisualNone;
+    std::int32_t recordButton = kRecordButtonNotSet;
+    std::int32_t msPerChar = 0;
+    COLORREF savedColour = 0;
+    std::int32_t recordIndex = 0;
+    std::int32_t sortKey = 0;
+    RECT iconRect{};
+    RECT numberRect{};
+    RECT textRect{};
+    RECT secondRect{};
+    RECT recordRect{};
+    RECT pauseRect{};
+};
+
+// The process-wide sentence list, rebuilt by practice and test at each start.
+extern std::vector<SentenceItem> SentenceList;
+
+// Item markers; i is a position in SentenceList, ignored when outside it.
+void MarkSentencePassed(int i);
+void MarkSentenceFailed(int i);
+void HighlightSentence(int i);
+void MarkSentencePlaying(int i);
+void MarkSentenceListening(int i);
+void MarkSentenceRecordPlaying(int i);
+// Grey microphone on item i, no icon on the others.
+void MarkSentenceResult(int i);
+void PauseSentenceVisual(int i);
+void ResumeSentenceVisual(int i);
+
+// The practice order: higher sort key first, then file order.
+bool CompareSentenceItems(const SentenceItem& a, const SentenceItem& b);

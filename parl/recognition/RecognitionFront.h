@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Types.h"
+
+// What the learning program needs of the speech side: the microphone probe
+// and the recognition front. The program installs the real one at start-up;
+// until then (and in a run without the speech libraries) an absent front
+// answers that there is no microphone. GUI thread.
+struct AsrResultView {
+    int status = 0;
+    const char* text = ""; // lines "%d\t%s\n"; owned by the front until the next recognition
+};
+
+class RecognitionFront {
+public:
+    virtual ~RecognitionFront() = default;
+
+    // True when a capture device can be opened now.
+    virtual bool IsMicrophoneAvailable() = 0;
+    // Creates the front; results and microphone events are posted to
+    // `mainWindow`. True on success.
+    virtual bool Create(HWND mainWindow) = 0;
+    virtual void SetWavFileName(const char* path) = 0;
+    virtual void StopAsr() = 0;
+    virtual int SetContext(const char* path) = 0;
+    virtual void StartupAsr() = 0;
+    virtual AsrResultView GetAsrResult() = 0;
+    virtual void Close() = 0;
+    virtual void Destroy() = 0;
+};
+
+RecognitionFront& TheRecognitionFront();
+void InstallRecognitionFront(std::unique_ptr<RecognitionFront> front);
+
+// True when the front was created at start-up; otherwise every recognition
+// request takes the ten-second no-microphone substitute.
+extern bool RecognitionFrontCreated;
