@@ -32,21 +32,16 @@ BOOL CQuorvellanApp::InitInstance()
         platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE);
         std::exit(0);
     }
-    m_mainFrame.reset(new (std::nothrow) CMainFrame);
-    if (m_mainFrame == nullptr) {
+    // The frame deletes itself when its window is destroyed.
+    auto* frame = new (std::nothrow) CMainFrame;
+    if (frame == nullptr) {
         return FALSE;
     }
-    CMainFrame* frame = m_mainFrame.get();
     SetMainWindow(frame);
-    frame->CreateHandle();
+    frame->LoadFrame(kProductName);
     InitEventHandlers(frame->GetSafeHwnd());
+    frame->ShowWindow(platform::SW_SHOW);
+    frame->UpdateWindow();
     StartFirstMode();
     return TRUE;
-}
-
-int CQuorvellanApp::ExitInstance()
-{
-    SetMainWindow(nullptr);
-    m_mainFrame.reset();
-    return 0;
 }

@@ -15,3 +15,11 @@ void AddStudySecondsSince(int lesson, long long lessonStart)
 void RecordMicrophoneState(int) {}
 
 void RecordLessonSelected(int) {}
+
+void BeginUsageRun() {}
+
+void RecordRunEnd() {}
+
+void EndUsageRun() {}
+
+void CloseUsageStore() {}

@@ -11,3 +11,12 @@ void RecordMicrophoneState(int state);
 
 // The learner chose `lesson` in the course list.
 void RecordLessonSelected(int lesson);
+
+// The run's usage bracket: the main window opens the usage store (and sends a
+// report still pending from an earlier run) while it is created, records the
+// end time when the learner quits, sends this run's report when it is
+// destroyed, and closes the store last.
+void BeginUsageRun();
+void RecordRunEnd();
+void EndUsageRun();
+void CloseUsageStore();
