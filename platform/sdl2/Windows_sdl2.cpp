@@ -1,11 +1,15 @@
 #include "Windows_sdl2.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <vector>
 #include <unordered_map>
 
 #include "../src/windowing/NativeEvents.h"
@@ -22,7 +26,6 @@ struct NativeWindow {
     detail::NativeWindowSpec spec;
     std::optional<detail::Region> shape;
     SDL_Window* window = nullptr;
-    bool shaped = false;
 };
 
 struct DisplayState {
@@ -32,7 +35,7 @@ struct DisplayState {
     std::unordered_map<Uint32, HWND> byId;
 };
 
-DisplayState& Display()
+DisplayState& TheDisplay()
 {
     static DisplayState state;
     return state;
@@ -43,7 +46,7 @@ thread_local bool t_translating = false;
 
 HWND WindowOfId(Uint32 id)
 {
-    auto& byId = Display().byId;
+    auto& byId = TheDisplay().byId;
     auto found = byId.find(id);
     return found == byId.end() ? nullptr : found->second;
 }
@@ -188,43 +191,46 @@ void Wake()
         return;
     }
     SDL_Event event{};
-    event.type = Display().wakeEvent;
+    event.type = TheDisplay().wakeEvent;
     SDL_PushEvent(&event);
 }
 
-SDL_Surface* ShapeMask(const detail::Region& shape, int width, int height)
-{
-    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
-    if (mask == nullptr) {
-        return nullptr;
-    }
-    SDL_LockSurface(mask);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
-        for (int x = 0; x < width; ++x) {
-            row[x] = shape.Contains(x, y) ? 0xFFFFFFFFu : 0u;
-        }
-    }
-    SDL_UnlockSurface(mask);
-    return mask;
-}
-
+// Shapes the window on the X server, one rectangle per row of the
+// region. Other displays keep the window rectangular.
 void ApplyShape(NativeWindow& native)
 {
-    if (!native.shaped || !native.shape) {
+    if (native.window == nullptr) {
         return;
     }
-    const int width = native.spec.screenRect.right - native.spec.screenRect.left;
-    const int height = native.spec.screenRect.bottom - native.spec.screenRect.top;
-    SDL_Surface* mask = ShapeMask(*native.shape, width, height);
-    if (mask == nullptr) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(native.window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
-    SDL_WindowShapeMode mode{};
-    mode.mode = ShapeModeBinarizeAlpha;
-    mode.parameters.binarizationCutoff = 1;
-    SDL_SetWindowShape(native.window, mask, &mode);
-    SDL_FreeSurface(mask);
+    Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XShapeQueryExtension(display, &eventBase, &errorBase) == False) {
+        return;
+    }
+    if (!native.shape) {
+        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+        XFlush(display);
+        return;
+    }
+    std::vector<XRectangle> rows;
+    const detail::Region& shape = *native.shape;
+    for (std::size_t index = 0; index < shape.rows.size(); ++index) {
+        const detail::Span& span = shape.rows[index];
+        if (span.right > span.left) {
+            rows.push_back(XRectangle{static_cast<short>(span.left), static_cast<short>(shape.top + static_cast<int>(index)),
+                                      static_cast<unsigned short>(span.right - span.left), 1});
+        }
+    }
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rows.data(), static_cast<int>(rows.size()),
+                            ShapeSet, YXBanded);
+    XFlush(display);
 }
 
 Uint32 FlagsOf(const detail::NativeWindowSpec& spec)
@@ -242,49 +248,38 @@ Uint32 FlagsOf(const detail::NativeWindowSpec& spec)
     return flags;
 }
 
-// The SDL window is made when the window is first shown, when its shape is
-// known: a shaped window cannot become one later.
+// The SDL window is made when the window is first shown.
 bool Realize(HWND handle, NativeWindow& native)
 {
     if (native.window != nullptr) {
         return true;
     }
-    if (!Display().video) {
+    if (!TheDisplay().video) {
         return false;
     }
     const RECT& box = native.spec.screenRect;
     const int width = std::max(1, static_cast<int>(box.right - box.left));
     const int height = std::max(1, static_cast<int>(box.bottom - box.top));
     const std::string title = Utf16ToUtf8(native.spec.title);
-    const Uint32 flags = FlagsOf(native.spec);
-    if (native.shape) {
-        native.window = SDL_CreateShapedWindow(title.c_str(), static_cast<unsigned>(std::max(0, box.left)),
-                                               static_cast<unsigned>(std::max(0, box.top)), static_cast<unsigned>(width),
-                                               static_cast<unsigned>(height), flags);
-        native.shaped = native.window != nullptr;
-    }
-    if (native.window == nullptr) {
-        native.window = SDL_CreateWindow(title.c_str(), box.left, box.top, width, height, flags);
-    }
+    native.window = SDL_CreateWindow(title.c_str(), box.left, box.top, width, height, FlagsOf(native.spec));
     if (native.window == nullptr) {
         std::fprintf(stderr, "SDL could not create a window: %s\n", SDL_GetError());
         return false;
     }
-    Display().byId[SDL_GetWindowID(native.window)] = handle;
+    TheDisplay().byId[SDL_GetWindowID(native.window)] = handle;
     if (native.spec.owner != nullptr) {
-        auto owner = Display().windows.find(native.spec.owner);
-        if (owner != Display().windows.end() && owner->second.window != nullptr) {
+        auto owner = TheDisplay().windows.find(native.spec.owner);
+        if (owner != TheDisplay().windows.end() && owner->second.window != nullptr) {
             SDL_SetWindowModalFor(native.window, owner->second.window);
         }
     }
     ApplyShape(native);
-    SDL_SetWindowPosition(native.window, box.left, box.top);
     return true;
 }
 
 NativeWindow* Find(HWND window)
 {
-    auto& windows = Display().windows;
+    auto& windows = TheDisplay().windows;
     auto found = windows.find(window);
     return found == windows.end() ? nullptr : &found->second;
 }
@@ -293,8 +288,11 @@ NativeWindow* Find(HWND window)
 
 void Start()
 {
-    auto& display = Display();
+    auto& display = TheDisplay();
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A window surface backed by a renderer makes SDL recreate the X window,
+    // which would lose its shape; the plain framebuffer is also the cheaper.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     display.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!display.video) {
@@ -309,7 +307,7 @@ void Stop()
 {
     g_wakeEnabled = false;
     SetLoopWaiter(LoopWaiter{});
-    auto& display = Display();
+    auto& display = TheDisplay();
     for (auto& [handle, native] : display.windows) {
         if (native.window != nullptr) {
             SDL_DestroyWindow(native.window);
@@ -327,7 +325,7 @@ void Create(HWND window, const detail::NativeWindowSpec& spec)
 {
     NativeWindow native;
     native.spec = spec;
-    Display().windows[window] = std::move(native);
+    TheDisplay().windows[window] = std::move(native);
 }
 
 void Destroy(HWND window)
@@ -337,10 +335,10 @@ void Destroy(HWND window)
         return;
     }
     if (native->window != nullptr) {
-        Display().byId.erase(SDL_GetWindowID(native->window));
+        TheDisplay().byId.erase(SDL_GetWindowID(native->window));
         SDL_DestroyWindow(native->window);
     }
-    Display().windows.erase(window);
+    TheDisplay().windows.erase(window);
 }
 
 void Show(HWND window, int command)
@@ -442,7 +440,7 @@ void Present(HWND window, const detail::Surface& surface, const RECT& area)
 
 bool CursorPosition(POINT& point)
 {
-    if (!Display().video) {
+    if (!TheDisplay().video) {
         return false;
     }
     int x = 0;
@@ -454,7 +452,7 @@ bool CursorPosition(POINT& point)
 
 void CaptureMouse(bool captured)
 {
-    if (Display().video) {
+    if (TheDisplay().video) {
         SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
     }
 }
@@ -462,7 +460,7 @@ void CaptureMouse(bool captured)
 SIZE ScreenSize()
 {
     SDL_Rect bounds{};
-    if (Display().video && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    if (TheDisplay().video && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
         return SIZE{bounds.w, bounds.h};
     }
     return SIZE{1920, 1080};
