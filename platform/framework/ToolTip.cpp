@@ -109,6 +109,17 @@ void ToolTip::Update()
 {
     if (m_shownTool != nullptr) {
         ShowFor(m_shownTool);
+        return;
+    }
+    if (!m_active || m_pendingTool != nullptr) {
+        return;
+    }
+    for (const auto& [tool, text] : m_tools) {
+        if (CursorOver(tool)) {
+            m_pendingTool = tool;
+            SetTimer(kShowTimer, std::max(m_delay, 1u));
+            return;
+        }
     }
 }
 

@@ -25,7 +25,8 @@ public:
     void SetDelayTime(UINT milliseconds);
     void SetTipTextColor(COLORREF colour);
     void RelayEvent(const platform::MSG& message);
-    // Redraws a shown tip with its tool's current text.
+    // Redraws a shown tip with its tool's current text; with none shown,
+    // starts the delay for the tool under the pointer.
     void Update();
     // Hides a shown tip.
     void Pop();
