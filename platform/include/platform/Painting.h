@@ -34,6 +34,10 @@ QUORVELLAN_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* ps);
 QUORVELLAN_EXPORT HDC GetDC(HWND window);
 QUORVELLAN_EXPORT int ReleaseDC(HWND window, HDC dc);
 
+// Shows on the display what the windows painted since they were last
+// shown; the message loop does it before it waits for events.
+QUORVELLAN_EXPORT void FlushPaintingToDisplay();
+
 // What the window shows: its part of its top-level window's surface. Any
 // backend; the headless backend's screen is nothing else.
 QUORVELLAN_EXPORT COLORREF GetWindowPixel(HWND window, int x, int y); // client coordinates; CLR_INVALID outside

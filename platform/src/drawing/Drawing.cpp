@@ -50,9 +50,7 @@ void FillAndOutline(DeviceContext& context, const Region& shape)
         auto paint = [&](int from, int to, std::uint32_t pixel) {
             from = std::max(from, static_cast<int>(clip.left));
             to = std::min(to, static_cast<int>(clip.right));
-            if (from < to) {
-                std::fill(row + from, row + to, pixel);
-            }
+            FillPixels(row + from, to - from, pixel);
         };
         if (outline) {
             paint(span.left, std::min(innerLeft, span.right), penPixel);

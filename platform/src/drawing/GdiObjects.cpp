@@ -203,7 +203,7 @@ void FillSurface(Surface& surface, const RECT& area, std::uint32_t pixel)
 {
     const RECT clipped = Intersect(area, surface.Bounds());
     for (int y = clipped.top; y < clipped.bottom; ++y) {
-        std::fill(surface.Row(y) + clipped.left, surface.Row(y) + clipped.right, pixel);
+        FillPixels(surface.Row(y) + clipped.left, clipped.right - clipped.left, pixel);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Types.h"
@@ -21,6 +22,24 @@ struct Surface {
     const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
     RECT Bounds() const { return RECT{0, 0, width, height}; }
 };
+
+// Sets `count` pixels to one value: the first few one by one, the rest by
+// doubling copies, which the C library does far faster than a plain loop.
+inline void FillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel)
+{
+    if (count <= 0) {
+        return;
+    }
+    const int first = count < 16 ? count : 16;
+    for (int i = 0; i < first; ++i) {
+        pixels[i] = pixel;
+    }
+    for (int filled = first; filled < count;) {
+        const int chunk = std::min(filled, count - filled);
+        std::memcpy(pixels + filled, pixels, static_cast<std::size_t>(chunk) * sizeof(std::uint32_t));
+        filled += chunk;
+    }
+}
 
 constexpr std::uint32_t ToPixel(COLORREF colour)
 {

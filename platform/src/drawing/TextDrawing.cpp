@@ -20,6 +20,12 @@ FontFace* FaceOf(DeviceContext& context)
     return context.font->face.get();
 }
 
+// x / 255, exact for every product of two bytes.
+constexpr std::uint32_t DivideBy255(std::uint32_t x)
+{
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+
 void BlendGlyph(Surface& surface, const RECT& clip, const Glyph& glyph, int x, int y, std::uint32_t colour)
 {
     const int left = std::max(x, static_cast<int>(clip.left));
@@ -46,9 +52,9 @@ void BlendGlyph(Surface& surface, const RECT& clip, const Glyph& glyph, int x, i
             }
             const std::uint32_t pixel = target[column];
             const std::uint32_t inverse = 255 - alpha;
-            const std::uint32_t r = (red * alpha + ((pixel >> 16) & 0xFF) * inverse + 127) / 255;
-            const std::uint32_t g = (green * alpha + ((pixel >> 8) & 0xFF) * inverse + 127) / 255;
-            const std::uint32_t b = (blue * alpha + (pixel & 0xFF) * inverse + 127) / 255;
+            const std::uint32_t r = DivideBy255(red * alpha + ((pixel >> 16) & 0xFF) * inverse);
+            const std::uint32_t g = DivideBy255(green * alpha + ((pixel >> 8) & 0xFF) * inverse);
+            const std::uint32_t b = DivideBy255(blue * alpha + (pixel & 0xFF) * inverse);
             target[column] = (r << 16) | (g << 8) | b;
         }
     }

@@ -3,6 +3,7 @@
 #include "../QueueHooks.h"
 #include "../drawing/DeviceContext.h"
 #include "../drawing/ImageWriter.h"
+#include "NativeEvents.h"
 #include "WindowRecords.h"
 #include "platform/Drawing.h"
 #include "platform/WindowTree.h"
@@ -221,6 +222,11 @@ int ReleaseDC(HWND window, HDC dc)
     }
     FinishContext(window, dc);
     return 1;
+}
+
+void FlushPaintingToDisplay()
+{
+    PresentPendingWindows();
 }
 
 COLORREF GetWindowPixel(HWND window, int x, int y)

@@ -43,6 +43,9 @@ struct WindowRecord {
     // the part of it not yet shown on the display.
     std::shared_ptr<Surface> surface;
     RECT unpresented{};
+    // What the display was last given: a repaint that changed nothing is
+    // not shown again.
+    Surface presented;
 
     bool IsChild() const { return parent != nullptr; }
     int Width() const { return rect.right - rect.left; }

@@ -663,6 +663,7 @@ void detail::NativeWindowRestored(HWND window)
 void detail::NativeWindowExposed(HWND window)
 {
     if (WindowRecord* record = FindWindowRecord(window); record != nullptr && record->surface) {
+        record->presented = Surface{}; // everything counts as changed
         MarkUnpresented(*record, record->surface->Bounds());
     }
 }
@@ -682,6 +683,42 @@ void detail::NativeWindowCloseRequested(HWND window)
     PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+namespace {
+
+// The part of `area` where the surface differs from what was presented,
+// copied into the presented picture; empty when nothing changed.
+RECT TakeChangedArea(WindowRecord& record, const RECT& area)
+{
+    const Surface& surface = *record.surface;
+    Surface& presented = record.presented;
+    if (presented.width != surface.width || presented.height != surface.height) {
+        presented = surface;
+        return area;
+    }
+    RECT changed{};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint32_t* now = surface.Row(y) + area.left;
+        std::uint32_t* before = presented.Row(y) + area.left;
+        const int width = area.right - area.left;
+        if (std::equal(now, now + width, before)) {
+            continue;
+        }
+        int first = 0;
+        while (now[first] == before[first]) {
+            ++first;
+        }
+        int last = width - 1;
+        while (now[last] == before[last]) {
+            --last;
+        }
+        std::copy(now + first, now + last + 1, before + first);
+        changed = Union(changed, RECT{area.left + first, y, area.left + last + 1, y + 1});
+    }
+    return changed;
+}
+
+} // namespace
+
 void detail::PresentPendingWindows()
 {
     const auto& backend = ActiveBackend();
@@ -691,8 +728,11 @@ void detail::PresentPendingWindows()
             IsEmpty(record->unpresented)) {
             continue;
         }
-        backend.present(window, *record->surface, record->unpresented);
+        const RECT changed = TakeChangedArea(*record, record->unpresented);
         record->unpresented = RECT{};
+        if (!IsEmpty(changed)) {
+            backend.present(window, *record->surface, changed);
+        }
     }
 }
 
