@@ -1,0 +1,58 @@
+// parlshot: starts Parl in-process on the headless backend on an
+// installation tree and saves the main window's picture.
+//
+//   parlshot <installation root> <output.png> [mode]
+//
+// The mode (1..7, default 1) is the page set shown. Nothing of the tree is
+// changed but what Parl itself writes at a start (its stores, user_records).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/QuorvellanApp.h"
+#include "events/EventRoad.h"
+#include "events/Messages.h"
+#include "frame/MainFrame.h"
+#include "platform/Backend.h"
+#include "platform/MessageQueue.h"
+#include "platform/Painting.h"
+#include "platform/VirtualTime.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [mode]\n");
+        return 2;
+    }
+    const std::string release = std::string(argv[1]) + "/Release";
+    if (::chdir(release.c_str()) != 0) {
+        std::fprintf(stderr, "parlshot: no folder %s\n", release.c_str());
+        return 1;
+    }
+    const int mode = argc > 3 ? std::atoi(argv[3]) : 1;
+    platform::UseVirtualTime(true);
+    platform::InitializeMessageQueue();
+    platform::StartBackend(platform::BackendKind::Headless);
+    CQuorvellanApp application;
+    if (!application.InitInstance()) {
+        std::fprintf(stderr, "parlshot: Parl did not start\n");
+        return 1;
+    }
+    if (mode != 1) {
+        GetMainFrame()->ShowPage(mode);
+    }
+    platform::PumpMessagesFor(100);
+    const bool saved = platform::SaveWindowImage(MainWindow, argv[2]);
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    application.ExitInstance();
+    platform::StopBackend();
+    platform::ShutdownMessageQueue();
+    if (!saved) {
+        std::fprintf(stderr, "parlshot: could not write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
