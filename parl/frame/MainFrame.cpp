@@ -103,6 +103,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendAsrEndEvent(static_cast<int>(UM_ASR_TIMEOUT));
         return 0;
     case UM_QUIT:
+    case WM_CLOSE: // closing from the desktop (Alt+F4, the task bar) quits the same way
         OnQuit();
         return 0;
     case UM_MINIMIZE:
