@@ -55,9 +55,9 @@ QUORVELLAN_EXPORT HDC CreateCompatibleDC(HDC compatible);
 // EndPaint instead.
 QUORVELLAN_EXPORT BOOL DeleteDC(HDC dc);
 
-// Selects an object and returns the one of the same kind it replaces (null
-// when none was selected or the handle is unknown). Regions are not
-// selected: use SelectClipRgn... nothing here needs it.
+// Selects a bitmap (memory contexts only), pen, brush or font and returns the
+// one of the same kind it replaces (null when none was selected, the handle
+// is unknown or the object is a region).
 QUORVELLAN_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 inline HBITMAP SelectObject(HDC dc, HBITMAP bitmap)
 {

@@ -34,6 +34,15 @@ WindowRecord* NextToPaint(WindowRecord& record)
     return nullptr;
 }
 
+// Moves the collected update area to the one a paint takes.
+void HandOut(WindowRecord& record)
+{
+    record.handedOut = Union(record.handedOut, record.invalid);
+    record.eraseHandedOut = record.eraseHandedOut || record.eraseInvalid;
+    record.invalid = RECT{};
+    record.eraseInvalid = false;
+}
+
 HWND ProvidePaint()
 {
     for (HWND topLevel : TopLevelOrder()) {
@@ -42,10 +51,7 @@ HWND ProvidePaint()
             continue;
         }
         if (WindowRecord* found = NextToPaint(*record); found != nullptr) {
-            found->handedOut = Union(found->handedOut, found->invalid);
-            found->eraseHandedOut = found->eraseHandedOut || found->eraseInvalid;
-            found->invalid = RECT{};
-            found->eraseInvalid = false;
+            HandOut(*found);
             return found->handle;
         }
     }
@@ -163,12 +169,16 @@ BOOL UpdateWindow(HWND window)
     if (!VisibleChain(*record) || TopLevelRecordOf(window)->iconic) {
         return TRUE;
     }
-    if (HasUpdateArea(*record)) {
+    if (HasUpdateArea(*record) && record->handler != nullptr) {
+        HandOut(*record);
         record->handler->HandleMessage(window, WM_PAINT, 0, 0);
         if ((record = FindWindowRecord(window)) == nullptr) {
             return TRUE;
         }
-        ClearUpdateArea(*record); // a handler that did not validate is not asked again
+        // A handler that did not validate is not asked again; what it
+        // invalidated while it painted stays for the next paint.
+        record->handedOut = RECT{};
+        record->eraseHandedOut = false;
     }
     const std::vector<HWND> children = record->children;
     for (HWND child : children) {
@@ -189,7 +199,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* ps)
     *ps = PAINTSTRUCT{};
     ps->hdc = ContextFor(*record, area);
     ps->rcPaint = area;
-    if (erase && !IsEmpty(area)) {
+    if (erase && !IsEmpty(area) && record->handler != nullptr) {
         const LRESULT erased = record->handler->HandleMessage(window, WM_ERASEBKGND,
                                                               reinterpret_cast<WPARAM>(ps->hdc), 0);
         ps->fErase = erased == 0 ? TRUE : FALSE;
