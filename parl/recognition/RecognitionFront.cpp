@@ -1,13 +1,16 @@
 #include "recognition/RecognitionFront.h"
 
+#include "Tapedeck.h"
+
 bool RecognitionFrontCreated = false;
 
 namespace {
 
-// No speech libraries: no microphone, and a record that never changes.
+// A front that was never created: the probe answers, the record never
+// changes, and every request takes the no-microphone path.
 class AbsentRecognitionFront final : public RecognitionFront {
 public:
-    bool IsMicrophoneAvailable() override { return false; }
+    bool IsMicrophoneAvailable() override { return _IsMicAvailability() != 0; }
     bool Create(HWND) override { return false; }
     void SetWavFileName(const char*) override {}
     void StopAsr() override {}

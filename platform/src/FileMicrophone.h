@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "InputSource.h"
+#include "platform/PcmFormat.h"
+
+// Internal: a microphone that "hears" a sound in real time (virtual time in
+// tests): from each start, `delayMs` of silence, then the sound, then
+// silence for ever; with `lostAfterMs` >= 0 it goes quiet for good that long
+// after the start, delivering nothing more (an unplugged microphone).
+namespace platform::detail {
+
+class FileMicrophone : public InputSource {
+public:
+    FileMicrophone(PcmSound sound, std::uint32_t delayMs, std::int64_t lostAfterMs);
+
+    void Start(Event& wake) override;
+    void Stop() override;
+    std::size_t Take(std::byte* destination, std::size_t capacity) override;
+    void Drop() override;
+    DWORD MillisecondsUntil(std::size_t bytes) override;
+
+private:
+    std::uint64_t FramesHeardBy(std::uint64_t now) const;
+    std::uint64_t FrameLimit() const;
+
+    PcmSound m_sound;
+    std::uint64_t m_delayFrames;
+    std::int64_t m_lostAfterMs;
+    bool m_started = false;
+    std::uint64_t m_startMs = 0;
+    std::uint64_t m_framesTaken = 0;
+};
+
+} // namespace platform::detail
