@@ -22,7 +22,7 @@ void Put(std::string& out, std::uint32_t value, int bytes)
     }
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int bits = 24;
     bool topDown = false;
     std::uint32_t compression = 0;
@@ -31,31 +31,31 @@ struct BmpSpec {
 };
 
 // Encodes kPicture; `pixel` writes one pixel's bits into a row.
-std::string EncodeBmp(const BmpSpec& spec)
+std::string EncodeBmp(const BmpLayout& layout)
 {
     const int width = 3;
     const int height = 2;
-    const int stride = ((width * spec.bits + 31) / 32) * 4;
+    const int stride = ((width * layout.bits + 31) / 32) * 4;
     std::string header;
     std::string pixels;
     for (int fileRow = 0; fileRow < height; ++fileRow) {
-        const int y = spec.topDown ? fileRow : height - 1 - fileRow;
+        const int y = layout.topDown ? fileRow : height - 1 - fileRow;
         std::string row(static_cast<std::size_t>(stride), '\0');
         for (int x = 0; x < width; ++x) {
             const COLORREF colour = kPicture[y][x];
             const std::uint32_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-            switch (spec.bits) {
+            switch (layout.bits) {
             case 8:
             case 4:
             case 1: {
                 std::uint32_t index = 0;
-                while (spec.palette[index] != colour) {
+                while (layout.palette[index] != colour) {
                     ++index;
                 }
-                const int bit = x * spec.bits;
+                const int bit = x * layout.bits;
                 row[static_cast<std::size_t>(bit / 8)] = static_cast<char>(
                     static_cast<unsigned char>(row[static_cast<std::size_t>(bit / 8)]) |
-                    (index << (8 - spec.bits - bit % 8)));
+                    (index << (8 - layout.bits - bit % 8)));
                 break;
             }
             case 16: { // 5-6-5
@@ -84,19 +84,19 @@ std::string EncodeBmp(const BmpSpec& spec)
     std::string info;
     Put(info, 40, 4);
     Put(info, width, 4);
-    Put(info, static_cast<std::uint32_t>(spec.topDown ? -height : height), 4);
+    Put(info, static_cast<std::uint32_t>(layout.topDown ? -height : height), 4);
     Put(info, 1, 2);
-    Put(info, static_cast<std::uint32_t>(spec.bits), 2);
-    Put(info, spec.compression, 4);
+    Put(info, static_cast<std::uint32_t>(layout.bits), 2);
+    Put(info, layout.compression, 4);
     Put(info, static_cast<std::uint32_t>(pixels.size()), 4);
     Put(info, 2835, 4);
     Put(info, 2835, 4);
-    Put(info, static_cast<std::uint32_t>(spec.palette.size()), 4);
+    Put(info, static_cast<std::uint32_t>(layout.palette.size()), 4);
     Put(info, 0, 4);
-    for (std::uint32_t mask : spec.masks) {
+    for (std::uint32_t mask : layout.masks) {
         Put(info, mask, 4);
     }
-    for (COLORREF colour : spec.palette) {
+    for (COLORREF colour : layout.palette) {
         Put(info, GetBValue(colour) | (GetGValue(colour) << 8) | (GetRValue(colour) << 16), 4);
     }
     header = "BM";
@@ -138,20 +138,20 @@ TEST_F(BitmapFileTest, EveryDepthASkinUsesLoadsTheSamePicture)
 {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         COLORREF tolerance; // 16-bit loses low bits
     };
     const Case cases[] = {
-        {"24 bit", BmpSpec{24, false, 0, {}, {}}, 0},
-        {"24 bit top-down", BmpSpec{24, true, 0, {}, {}}, 0},
-        {"32 bit", BmpSpec{32, false, 0, {}, {}}, 0},
-        {"32 bit with bit fields", BmpSpec{32, false, 3, {0x00FF0000, 0x0000FF00, 0x000000FF}, {}}, 0},
-        {"8 bit palettised", BmpSpec{8, false, 0, {}, PaletteOfPicture()}, 0},
-        {"4 bit palettised", BmpSpec{4, false, 0, {}, PaletteOfPicture()}, 0},
-        {"16 bit 5-6-5", BmpSpec{16, false, 3, {0xF800, 0x07E0, 0x001F}, {}}, 8},
+        {"24 bit", BmpLayout{24, false, 0, {}, {}}, 0},
+        {"24 bit top-down", BmpLayout{24, true, 0, {}, {}}, 0},
+        {"32 bit", BmpLayout{32, false, 0, {}, {}}, 0},
+        {"32 bit with bit fields", BmpLayout{32, false, 3, {0x00FF0000, 0x0000FF00, 0x000000FF}, {}}, 0},
+        {"8 bit palettised", BmpLayout{8, false, 0, {}, PaletteOfPicture()}, 0},
+        {"4 bit palettised", BmpLayout{4, false, 0, {}, PaletteOfPicture()}, 0},
+        {"16 bit 5-6-5", BmpLayout{16, false, 3, {0xF800, 0x07E0, 0x001F}, {}}, 8},
     };
     for (const Case& c : cases) {
-        HBITMAP bitmap = Load(EncodeBmp(c.spec));
+        HBITMAP bitmap = Load(EncodeBmp(c.layout));
         ASSERT_NE(bitmap, nullptr) << c.name;
         EXPECT_EQ(GetBitmapSize(bitmap).cx, 3) << c.name;
         EXPECT_EQ(GetBitmapSize(bitmap).cy, 2) << c.name;
@@ -170,13 +170,13 @@ TEST_F(BitmapFileTest, EveryDepthASkinUsesLoadsTheSamePicture)
 
 TEST_F(BitmapFileTest, DamagedOrForeignFilesLoadAsNothing)
 {
-    const std::string good = EncodeBmp(BmpSpec{24, false, 0, {}, {}});
+    const std::string good = EncodeBmp(BmpLayout{24, false, 0, {}, {}});
     std::string hugeWidth = good;
     hugeWidth[18] = '\xFF';
     hugeWidth[19] = '\xFF';
     hugeWidth[20] = '\xFF';
     hugeWidth[21] = '\x7F';
-    std::string paletteBeyondEnd = EncodeBmp(BmpSpec{8, false, 0, {}, PaletteOfPicture()});
+    std::string paletteBeyondEnd = EncodeBmp(BmpLayout{8, false, 0, {}, PaletteOfPicture()});
     paletteBeyondEnd[46] = '\x00'; // colours used: 0 means 256 entries, far past the file's end
     std::string runLength = good;
     runLength[30] = 1; // RLE8
@@ -206,7 +206,7 @@ TEST_F(BitmapFileTest, MissingFileAndFolderLoadAsNothing)
 
 TEST_F(BitmapFileTest, SavedBitmapReadsBackTheSame)
 {
-    HBITMAP bitmap = Load(EncodeBmp(BmpSpec{24, false, 0, {}, {}}));
+    HBITMAP bitmap = Load(EncodeBmp(BmpLayout{24, false, 0, {}, {}}));
     ASSERT_NE(bitmap, nullptr);
     const std::string copy = folder.File("copy.bmp");
     ASSERT_TRUE(SaveBitmapImage(bitmap, copy));
