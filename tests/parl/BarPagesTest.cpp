@@ -115,6 +115,21 @@ TEST_F(BarPagesTest, TheGoalButtonStandsTenPixelsLeftOfTheCentredTitle)
     EXPECT_EQ(pixelprobe::LeftmostInk(titleBar, RECT{140, 40, 879, 65}, {kWhite}), -1);
 }
 
+TEST_F(BarPagesTest, TheBarsStandOverTheFrameAfterAPageChangeWithATitle)
+{
+    WriteBarSkin();
+    WriteSkinPicture("Background.bmp", RGB(243, 241, 244), 1024, 576);
+    CreateFrame();
+    frame->ShowPage(1);
+    PumpPendingMessages();
+    frame->ShowPage(3);
+    frame->SetTitle(u"1 Greetings", u"学习目标"); // paints the title bar at once, before the frame's own paint
+    PumpPendingMessages();
+    EXPECT_EQ(GetWindowPixel(MainWindow, 10 + 500, 10 + 5), kWhite) << "the title bar's background";
+    EXPECT_EQ(GetWindowPixel(MainWindow, 10 + 970 + 5, 10 + 5 + 5), RGB(200, 0, 0)) << "its close button";
+    EXPECT_EQ(GetWindowPixel(MainWindow, 969 + 11 + 5, 79 + 11 + 5), RGB(10, 10, 10)) << "the toolbar's home button";
+}
+
 TEST_F(BarPagesTest, PressingOnTheTitleBarDragsTheMainWindow)
 {
     WriteBarSkin();
