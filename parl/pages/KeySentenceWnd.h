@@ -19,17 +19,6 @@ struct SentenceItem;
 // calls the operations below. GUI thread.
 class CKeySentenceWnd : public CListWindowBase, public KeySentencePage {
 public:
-    static constexpr UINT_PTR TIMER_REVEAL = 4098;
-    static constexpr UINT_PTR TIMER_MIC_ANIMATION = 4099;
-    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100;
-    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;
-    static constexpr UINT kAnimationMs = 50;
-    static constexpr UINT kFadeMs = 20;
-    static constexpr int kMicFrameCount = 120;
-    static constexpr int kPointFrameCount = 40;
-    static constexpr UINT UM_REVEAL_END = 5378;
-    static constexpr UINT UM_FADE_END = 5379;
-
     CKeySentenceWnd();
     ~CKeySentenceWnd() override;
 

@@ -30,8 +30,6 @@ public:
 // Dialog test list.
 class CDialogTestWnd : public CListWindowBase {
 public:
-    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100;
-
     int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawLines(dc, rect, paint); }
     int DrawLines(HDC dc, const RECT& rect, bool paint);
     void ScrollToLine(int index);
