@@ -26,17 +26,16 @@ QUORVELLAN_EXPORT bool TakeProcessSnapshot(std::vector<ProcessEntry>& processes)
 
 // Ends every process of the snapshot whose program's file name equals
 // `programFileName` without regard to case, and waits (up to a few seconds)
-// until they are gone. The original gave such a process the exit code 13; a
-// process here cannot be handed an exit code by another, so it is killed
-// (SIGKILL), which is as unconditional and leaves its parent the signal to
-// see. Never ends the calling process. Returns 1 when any process matched,
-// also one that could not be ended, else 0 (also when no snapshot could be
-// taken).
+// until they are gone. Such a process is meant to end with exit code 13, but
+// no process can hand another an exit code here: it is killed (SIGKILL), as
+// unconditionally, and its parent sees that signal. Never ends the calling
+// process. Returns 1 when any process matched, also one that could not be
+// ended, else 0 (also when no snapshot could be taken).
 QUORVELLAN_EXPORT int KillProcessesByName(const std::string& programFileName);
 
-// The original enabled the debug privilege to end other users' programs. On
-// this system a process may end another when it holds CAP_KILL (as root
-// does) or when both run under one user. Returns 1 when this process holds
+// The debug privilege: the right to end programs, also other users'. On this
+// system a process may end another when it holds CAP_KILL (as root does) or
+// when both run under one user. Returns 1 when this process holds
 // CAP_KILL, or when it is an ordinary user's process and so may end that
 // user's own programs; 0 for a root process stripped of CAP_KILL, which could
 // end nothing.
