@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,11 @@ struct SpoiltUpgrade {
     std::function<void(const MaintenanceSandbox&)> spoil;
     InstallOutcome expected;
 };
+
+void PrintTo(const SpoiltUpgrade& item, std::ostream* stream)
+{
+    *stream << item.name;
+}
 
 void ReplaceInList(const MaintenanceSandbox& sandbox, const std::string& from, const std::string& to)
 {

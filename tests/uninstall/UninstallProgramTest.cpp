@@ -131,6 +131,20 @@ TEST_F(UninstallProgramTest, OnNoNothingIsRemovedAndTheNextStartAsksAtOnce)
     ExpectInstallationUntouched();
 }
 
+TEST_F(UninstallProgramTest, WithoutATemplatesFolderTheSecondStageRunsWhereTheProgramLies)
+{
+    fs::create_directories(sandbox.Home() / ".config");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    Answer(sandbox.Release(), 6);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
+    EXPECT_FALSE(fs::exists(sandbox.Root()));
+    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+}
+
 TEST_F(UninstallProgramTest, APendingMarkInAnotherLetterCaseStartsOver)
 {
     sandbox.SetProductValue("UNINSTALL", "ready");
