@@ -7,6 +7,7 @@
 #include "PatchInstaller.h"
 #include "PatchListFlag.h"
 #include "platform/Clock.h"
+#include "platform/FileOperations.h"
 #include "platform/Processes.h"
 #include "platform/Shell.h"
 
@@ -20,13 +21,19 @@ int KillProcreaper()
 }
 
 // An upgrade that was not installed leaves its reason beside the list, for
-// whoever wonders why the files did not change.
+// whoever wonders why the files did not change; the reason of an earlier
+// upgrade goes with the next one.
+std::string DiagnosticPath(const std::string& root)
+{
+    return root + "UpgradePatch/Replace.log";
+}
+
 void LeaveDiagnostic(const std::string& root, const InstallReport& report)
 {
     const std::string line = "Replace: upgrade not installed (" + std::to_string(report.filesInstalled) +
                              " files put in place): " + report.problem + "\n";
     std::fputs(line.c_str(), stderr);
-    std::ofstream file(root + "UpgradePatch/Replace.log", std::ios::trunc);
+    std::ofstream file(DiagnosticPath(root), std::ios::trunc);
     file << line;
 }
 
@@ -54,6 +61,7 @@ int RunReplace()
     int mayIReplace = 0;
     ReadIniInt("Parl", "MayIReplace", patchList.c_str(), &mayIReplace);
     if (mayIReplace != 0) {
+        platform::DeleteFile(DiagnosticPath(root));
         const InstallReport report = InstallPatchList(root);
         if (report.outcome != InstallOutcome::Installed) {
             LeaveDiagnostic(root, report);

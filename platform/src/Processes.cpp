@@ -110,7 +110,8 @@ void WaitUntilEnded(std::vector<pollfd>& ending)
 {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
     while (!ending.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || ::poll(ending.data(), ending.size(), static_cast<int>(left.count())) < 0) {
             break;
         }

@@ -46,8 +46,8 @@ protected:
     {
         ASSERT_EQ(sandbox.Run(PARL_EXE, sandbox.Release()), 0);
         ASSERT_TRUE(sandbox.WaitUntilQuiet());
-        EXPECT_NE(sandbox.Output().find("[message box] 升级提示: Parl新版，已升级完毕！ -> 1"), std::string::npos)
-            << sandbox.Output();
+        const std::string told = "[message box] 升级提示: Parl新版，已升级完毕！ -> 1";
+        EXPECT_NE(sandbox.Output().find(told), std::string::npos) << sandbox.Output();
     }
 
     int MayIReplace() const

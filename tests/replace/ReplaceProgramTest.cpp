@@ -64,6 +64,7 @@ protected:
 TEST_F(ReplaceProgramTest, EndsProcreaperInstallsTheUpgradeClearsTheFlagAndStartsTheMainProgram)
 {
     upgrade.Lay(sandbox, kUpgrade);
+    WriteWholeFile(sandbox.Upgrade() / "Replace.log", "the reason of an earlier upgrade");
     const auto running = sandbox.Base() / "running";
     const pid_t procreaper = sandbox.Start(testsupport::MakeDummyProgram(running, "Procreaper.exe"), running, {"600"});
 
@@ -123,9 +124,18 @@ TEST_F(ReplaceProgramTest, WithoutAUsableInstallRootDoesNothingAtAll)
     const Case cases[] = {
         {"missing", [&] { platform::DeleteRegistryKey("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\"); }},
         {"empty", [&] { sandbox.SetProductValue("INSTALLROOT", ""); }},
-        {"relative", [&] { sandbox.SetProductValue("INSTALLROOT", "Brimvale/"); }},
-        {"too long", [&] { sandbox.SetProductValue("INSTALLROOT", sandbox.Root().string() + "/" + std::string(260, 'x')); }},
-        {"without a Release folder", [&] { sandbox.SetProductValue("INSTALLROOT", sandbox.Elsewhere().string() + "/"); }},
+        // Both name the installation, seen from the installer's copy.
+        {"relative", [&] { sandbox.SetProductValue("INSTALLROOT", "../../Brimvale/"); }},
+        {"too long",
+         [&] {
+             std::string longRoot = sandbox.Root().string() + "/";
+             while (longRoot.size() < 260) {
+                 longRoot += "./";
+             }
+             sandbox.SetProductValue("INSTALLROOT", longRoot);
+         }},
+        {"without a Release folder",
+         [&] { sandbox.SetProductValue("INSTALLROOT", sandbox.Elsewhere().string() + "/"); }},
     };
     for (const Case& item : cases) {
         item.arrange();

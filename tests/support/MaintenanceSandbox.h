@@ -94,7 +94,8 @@ public:
     SignedUpgrade(); // a fresh key pair
 
     // Writes list, downloads and key. Returns the list's text.
-    std::string Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files, int mayIReplace = 1) const;
+    std::string Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
+                    int mayIReplace = 1) const;
     void WriteKey(const MaintenanceSandbox& sandbox) const;
     const patchtrust::PublicKey& PublicKey() const { return m_publicKey; }
 
