@@ -12,6 +12,7 @@
 #include "platform/framework/Application.h"
 #include "upgrade/Upgrade.h"
 #include "usage/UsageRecord.h"
+#include "usage/UsageStore.h"
 #include "widgets/DrawingHelpers.h"
 #include "widgets/MessageBoxDialog.h"
 #include "widgets/SkinFolder.h"
@@ -57,7 +58,7 @@ int CMainFrame::OnCreate()
     CreatePages();
     StartUpgradeCheck();
     SetActiveView(nullptr, FALSE);
-    BeginUsageRun();
+    m_usageReport.BeginRun();
     return 0;
 }
 
@@ -159,7 +160,7 @@ int CMainFrame::ShowMessageBox(const char16_t* text)
 
 void CMainFrame::OnDestroy()
 {
-    EndUsageRun();
+    m_usageReport.EndRun();
     SetActiveView(nullptr, FALSE);
     StopEventHandlers();
     fw::FrameWindow::OnDestroy();
