@@ -257,7 +257,7 @@ TEST_F(BarPagesTest, TheTestCounterCountsTheVisibleTestListAndKeepsItsNumbersOth
     EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 2);
     EXPECT_EQ(frame->m_pTestButtonWnd->Total(), 3);
     const HWND counter = frame->m_pTestButtonWnd->GetSafeHwnd();
-    EXPECT_EQ(pixelprobe::LeftmostInk(counter, RECT{0, 0, 228, 27}, {kWhite}) >= 100, true);
+    EXPECT_GE(pixelprobe::LeftmostInk(counter, RECT{0, 0, 228, 27}, {kWhite}), 100) << "the numbers start at x = 100";
     EXPECT_GT(pixelprobe::Count(counter, RECT{100, 0, 228, 27}, RGB(87, 86, 81)), 0);
 
     SentenceList[1].colour = kColourPassed;
