@@ -4,7 +4,8 @@
 set -eu
 
 PACKAGES="cmake g++ make pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libasound2-dev libmpg123-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev libx11-dev libxext-dev libxtst-dev
+  libasound2-dev libmpg123-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libsodium-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei librsvg2-dev

@@ -9,13 +9,17 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "upgrade/PatchListIni.h"
+#include "upgrade/Upgrade.h"
 
 namespace {
 
 // A downloaded upgrade waits to be installed.
 bool UpgradePending()
 {
-    return platform::ReadProfileInt("Parl", "MayIReplace", 0, "..\\UpgradePatch\\patch.ini") != 0;
+    int mayIReplace = 0;
+    ReadIniInt("Parl", "MayIReplace", kPatchListPath, &mayIReplace);
+    return mayIReplace != 0;
 }
 
 } // namespace
@@ -32,21 +36,16 @@ BOOL CQuorvellanApp::InitInstance()
         platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE);
         std::exit(0);
     }
-    m_mainFrame.reset(new (std::nothrow) CMainFrame);
-    if (m_mainFrame == nullptr) {
+    // The frame deletes itself when its window is destroyed.
+    auto* frame = new (std::nothrow) CMainFrame;
+    if (frame == nullptr) {
         return FALSE;
     }
-    CMainFrame* frame = m_mainFrame.get();
     SetMainWindow(frame);
-    frame->CreateHandle();
+    frame->LoadFrame(kProductName);
     InitEventHandlers(frame->GetSafeHwnd());
+    frame->ShowWindow(platform::SW_SHOW);
+    frame->UpdateWindow();
     StartFirstMode();
     return TRUE;
-}
-
-int CQuorvellanApp::ExitInstance()
-{
-    SetMainWindow(nullptr);
-    m_mainFrame.reset();
-    return 0;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "frame/MainFrame.h"
 #include "platform/framework/Application.h"
 
@@ -9,11 +7,10 @@
 class CQuorvellanApp : public fw::Application {
 public:
     BOOL InitInstance() override;
-    int ExitInstance() override;
-
-private:
-    std::unique_ptr<CMainFrame> m_mainFrame;
 };
+
+// The main window's title, shown in the task bar.
+inline constexpr char16_t kProductName[] = u"Quorvellan";
 
 // The name of the lock that keeps a second copy from running.
 inline constexpr const char* kSingleInstanceLockName = "china_shang_hai_mor_quent_parl_201205163";

@@ -25,9 +25,13 @@ int Application::Run()
 {
     platform::InitializeMessageQueue();
     platform::StartConfiguredBackend();
+    InstallFrameworkHooks();
     int exitCode = 0;
     if (InitInstance()) {
         exitCode = platform::RunMessageLoop();
+    }
+    if (m_mainWindow != nullptr && m_mainWindow->IsCreated()) {
+        m_mainWindow->DestroyWindow(); // the loop ended without it: its shut-down still runs
     }
     const int instanceExit = ExitInstance();
     platform::StopBackend();

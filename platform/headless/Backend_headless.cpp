@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../src/BackendTable.h"
+#include "Windows_headless.h"
 #include "platform/Backend.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -117,7 +118,21 @@ std::string LastOpenedUrl()
 
 const detail::BackendTable& detail::HeadlessBackendTable()
 {
-    static const BackendTable table{"headless", Start, Stop, MessageBoxHeadless, OpenUrlHeadless};
+    static const BackendTable table{"headless",
+                                    Start,
+                                    Stop,
+                                    MessageBoxHeadless,
+                                    OpenUrlHeadless,
+                                    HeadlessWindows::Create,
+                                    HeadlessWindows::Destroy,
+                                    HeadlessWindows::Show,
+                                    HeadlessWindows::Move,
+                                    HeadlessWindows::SetTitle,
+                                    HeadlessWindows::SetShape,
+                                    HeadlessWindows::Present,
+                                    HeadlessWindows::CursorPosition,
+                                    HeadlessWindows::CaptureMouse,
+                                    HeadlessWindows::ScreenSize};
     return table;
 }
 

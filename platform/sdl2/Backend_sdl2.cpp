@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../src/BackendTable.h"
+#include "Windows_sdl2.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
@@ -17,10 +18,12 @@ void Start()
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
     }
+    Sdl2Windows::Start();
 }
 
 void Stop()
 {
+    Sdl2Windows::Stop();
     SDL_Quit();
 }
 
@@ -65,7 +68,21 @@ bool OpenUrlSdl(const std::string& url)
 
 const detail::BackendTable& detail::Sdl2BackendTable()
 {
-    static const BackendTable table{"sdl2", Start, Stop, MessageBoxSdl, OpenUrlSdl};
+    static const BackendTable table{"sdl2",
+                                    Start,
+                                    Stop,
+                                    MessageBoxSdl,
+                                    OpenUrlSdl,
+                                    Sdl2Windows::Create,
+                                    Sdl2Windows::Destroy,
+                                    Sdl2Windows::Show,
+                                    Sdl2Windows::Move,
+                                    Sdl2Windows::SetTitle,
+                                    Sdl2Windows::SetShape,
+                                    Sdl2Windows::Present,
+                                    Sdl2Windows::CursorPosition,
+                                    Sdl2Windows::CaptureMouse,
+                                    Sdl2Windows::ScreenSize};
     return table;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "QueueHooks.h"
 #include "Scheduler.h"
 #include "platform/Clock.h"
 #include "platform/Sync.h"
@@ -27,6 +28,11 @@ struct Timer {
     TIMERPROC procedure = nullptr;
 };
 
+struct InputItem {
+    MSG message;
+    bool raw = false; // routed by the window layer when taken
+};
+
 struct SentMessage {
     MSG message;
     LRESULT result = 0;
@@ -41,12 +47,15 @@ struct QueueState {
     std::uintptr_t nextHandle = 0x100;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<InputItem> input;
     std::vector<Timer> timers;
     bool quitPending = false;
     int quitCode = 0;
     std::function<HWND()> paintProvider;
     LoopWaiter waiter;
+    std::function<bool(MSG&)> inputRouter;
+    std::function<bool(const MSG&)> preTranslate;
+    std::function<void()> shutdownListener;
 };
 
 QueueState& Queue()
@@ -58,8 +67,13 @@ QueueState& Queue()
 void Wake(QueueState& queue)
 {
     queue.arrived.notify_all();
-    if (queue.waiter.wake) {
-        queue.waiter.wake();
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(queue.mutex);
+        wake = queue.waiter.wake;
+    }
+    if (wake) {
+        wake();
     }
 }
 
@@ -94,7 +108,38 @@ void RunSentMessages(QueueState& queue)
     }
 }
 
+// Takes the next input message, routing raw input; false when none is left.
+bool TakeInput(QueueState& queue, MSG& out, bool remove)
+{
+    for (;;) {
+        InputItem item;
+        std::function<bool(MSG&)> router;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.input.empty()) {
+                return false;
+            }
+            item = queue.input.front();
+            if (!item.raw || !remove) {
+                if (remove) {
+                    queue.input.pop_front();
+                }
+                out = item.message;
+                return true;
+            }
+            queue.input.pop_front();
+            router = queue.inputRouter;
+        }
+        if (router && router(item.message)) {
+            out = item.message;
+            return true;
+        }
+    }
+}
+
 // Takes the next message in delivery order; false when nothing is ready.
+// Paint is asked for only when the message is removed: the provider hands
+// each window's paint out once.
 bool TakeNext(QueueState& queue, MSG& out, bool remove)
 {
     RunSentMessages(queue);
@@ -108,13 +153,12 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
             }
             return true;
         }
-        if (!queue.input.empty()) {
-            out = queue.input.front();
-            if (remove) {
-                queue.input.pop_front();
-            }
-            return true;
-        }
+    }
+    if (TakeInput(queue, out, remove)) {
+        return true;
+    }
+    {
+        std::lock_guard lock(queue.mutex);
         if (queue.quitPending) {
             out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount()};
             if (remove) {
@@ -124,7 +168,7 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
         }
         paintProvider = queue.paintProvider;
     }
-    if (paintProvider) {
+    if (paintProvider && remove) {
         if (HWND window = paintProvider(); window != nullptr) {
             out = MSG{window, WM_PAINT, 0, 0, GetTickCount()};
             return true;
@@ -147,6 +191,16 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
         earliest->due = now + earliest->period;
     }
     return true;
+}
+
+bool PreTranslated(QueueState& queue, const MSG& message)
+{
+    std::function<bool(const MSG&)> hook;
+    {
+        std::lock_guard lock(queue.mutex);
+        hook = queue.preTranslate;
+    }
+    return hook && hook(message);
 }
 
 bool QuitPending(QueueState& queue)
@@ -195,7 +249,17 @@ void InitializeMessageQueue()
 void ShutdownMessageQueue()
 {
     auto& queue = Queue();
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(queue.mutex);
+        listener = queue.shutdownListener;
+    }
+    if (listener) {
+        listener(); // the window layer forgets its windows first
+    }
     std::lock_guard lock(queue.mutex);
+    queue.inputRouter = nullptr;
+    queue.preTranslate = nullptr;
     queue.handlers.clear();
     queue.sent.clear();
     queue.posted.clear();
@@ -229,7 +293,7 @@ void UnregisterWindowHandle(HWND window)
     std::lock_guard lock(queue.mutex);
     queue.handlers.erase(window);
     std::erase_if(queue.posted, [&](const MSG& message) { return message.hwnd == window; });
-    std::erase_if(queue.input, [&](const MSG& message) { return message.hwnd == window; });
+    std::erase_if(queue.input, [&](const InputItem& item) { return item.message.hwnd == window; });
     std::erase_if(queue.timers, [&](const Timer& timer) { return timer.window == window; });
 }
 
@@ -316,7 +380,7 @@ void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     auto& queue = Queue();
     {
         std::lock_guard lock(queue.mutex);
-        queue.input.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
+        queue.input.push_back(InputItem{MSG{window, message, wParam, lParam, GetTickCount()}, false});
     }
     Wake(queue);
 }
@@ -417,21 +481,27 @@ LRESULT DispatchMessage(const MSG& message)
 int RunMessageLoop()
 {
     MSG message;
+    auto& queue = Queue();
     while (GetMessage(message)) {
-        DispatchMessage(message);
+        if (!PreTranslated(queue, message)) {
+            DispatchMessage(message);
+        }
     }
     return static_cast<int>(message.wParam);
 }
 
 bool RunModalLoop(const std::function<bool()>& finished)
 {
+    auto& queue = Queue();
     MSG message;
     while (!finished()) {
         if (!GetMessage(message)) {
             PostQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
-        DispatchMessage(message);
+        if (!PreTranslated(queue, message)) {
+            DispatchMessage(message);
+        }
     }
     return true;
 }
@@ -452,7 +522,9 @@ int PumpPendingMessages()
             PostQuitMessage(static_cast<int>(message.wParam)); // left for the real loop
             return dispatched;
         }
-        DispatchMessage(message);
+        if (!PreTranslated(queue, message)) {
+            DispatchMessage(message);
+        }
         ++dispatched;
     }
 }
@@ -480,6 +552,39 @@ int PumpMessagesFor(std::uint64_t milliseconds)
             BlockRealTime(queue, next);
         }
     }
+}
+
+void detail::PostRawInput(const MSG& message)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        InputItem item{message, true};
+        item.message.time = GetTickCount();
+        queue.input.push_back(item);
+    }
+    Wake(queue);
+}
+
+void detail::SetInputRouter(std::function<bool(MSG&)> router)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.inputRouter = std::move(router);
+}
+
+void detail::SetPreTranslateHook(std::function<bool(const MSG&)> hook)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.preTranslate = std::move(hook);
+}
+
+void detail::SetShutdownListener(std::function<void()> listener)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.shutdownListener = std::move(listener);
 }
 
 void SetLoopWaiter(LoopWaiter waiter)

@@ -66,8 +66,10 @@ QUORVELLAN_EXPORT void PostQuitMessage(int exitCode);
 QUORVELLAN_EXPORT void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window layer tells the queue which window needs painting next; the
-// queue delivers WM_PAINT to it when nothing else is waiting. The provider
-// must stop naming a window once that window has painted.
+// queue delivers WM_PAINT to it when nothing else is waiting. The queue asks
+// only when it takes a message (PeekMessage without removing sees no
+// paint). The provider must stop naming a window once it has named it,
+// until the window is invalidated again.
 QUORVELLAN_EXPORT void SetPaintProvider(std::function<HWND()> provider);
 
 // Timers belong to a window and die with it. Setting an existing id again

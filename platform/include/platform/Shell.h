@@ -3,15 +3,10 @@
 #include <string>
 
 #include "platform/Export.h"
+#include "platform/ShowCommands.h"
 #include "platform/Types.h"
 
 namespace platform {
-
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
-inline constexpr int SW_MINIMIZE = 6;
-inline constexpr int SW_RESTORE = 9;
 
 // Starts the program `fileName` (a plain file name, no folders) found in
 // `folder` (empty: the working folder), with that folder as its working

@@ -5,8 +5,9 @@
 
 // The application object: one per program. Run() starts the backend chosen by
 // the settings, calls InitInstance, runs the message loop when it returned
-// TRUE, then ExitInstance. The main window is the one the application shows
-// and whose destruction ends the loop.
+// TRUE, destroys the main window if the loop ended without that, then calls
+// ExitInstance. The main window is the one the application shows and whose
+// destruction ends the loop.
 namespace fw {
 
 class QUORVELLAN_EXPORT Application {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/framework/Window.h"
+#include "widgets/MyScrollView.h"
+#include "widgets/ScrollViewObserver.h"
+
+// What every list page shares: a scroll view over its whole client area
+// that calls the page back as observer, the repaint timer that refreshes it,
+// and showing and hiding with that timer. Each page lays its content out in
+// LayOut, which measures and, when painting, draws. GUI thread.
+class CListWindowBase : public fw::Window, public MScrollViewObserver {
+public:
+    static constexpr UINT_PTR TIMER_REPAINT = 4097;
+    static constexpr UINT kRepaintMs = 20;
+    // Timers and messages of the lists that reveal a text, animate the
+    // active line and fade a verdict. A stopped reveal or fade posts nothing.
+    static constexpr UINT_PTR TIMER_REVEAL = 4098;          // the line's milliseconds per character
+    static constexpr UINT_PTR TIMER_MIC_ANIMATION = 4099;   // 50 ms, frames 0..119
+    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100; // 50 ms, frames 0..39
+    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;     // 20 ms
+    static constexpr UINT kAnimationMs = 50;
+    static constexpr UINT kFadeMs = 20;
+    static constexpr int kMicFrameCount = 120;
+    static constexpr int kPointFrameCount = 40;
+    static constexpr UINT UM_REVEAL_END = 5378;
+    static constexpr UINT UM_FADE_END = 5379;
+
+    CListWindowBase();
+    ~CListWindowBase() override;
+
+    // Lays the content out from rect.left and rect.top downwards (drawing it
+    // when `paint` is true) and returns its height.
+    virtual int LayOut(HDC dc, const RECT& rect, bool paint) = 0;
+
+    // Show: the repaint timer runs, the range is measured, the page shows.
+    // Hide: the timer stops, the page hides.
+    virtual void ShowPanel(bool show);
+    // Measures with a context of this window over the pane and sets the range.
+    void UpdateScrollRange();
+    void StartRepaintTimer() { SetTimer(TIMER_REPAINT, kRepaintMs); }
+    void StopRepaintTimer() { KillTimer(TIMER_REPAINT); }
+
+    CMyScrollView* ScrollView() const { return m_pScrollView; }
+    CMyScroll* ScrollBar() const;
+    int ScrollPosition() const;
+    void SetScrollPosition(int position);
+    RECT PaneClientRect() const;
+
+    // The pane paints the page background and the content moved up by the
+    // scroll position; the mouse slots do nothing unless a page wants them.
+    void Draw(HDC dc, const RECT* area) override;
+    void OnMouseMove(int, int) override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR timerId) override;
+    BOOL OnEraseBkgnd(HDC dc) override;
+
+private:
+    CMyScrollView* m_pScrollView = nullptr;
+};

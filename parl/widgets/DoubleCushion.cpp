@@ -1,0 +1,52 @@
+#include "widgets/DoubleCushion.h"
+
+#include "platform/Drawing.h"
+
+CDoubleCushion::CDoubleCushion(MDoubleCushionPaint* painter)
+    : m_painter(painter), m_pen(platform::CreatePen(platform::PS_SOLID, 1, RGB(0, 0, 0))),
+      m_brush(platform::CreateSolidBrush(RGB(0, 0, 0)))
+{
+}
+
+CDoubleCushion::~CDoubleCushion()
+{
+    if (m_pen != nullptr) {
+        platform::DeleteObject(m_pen);
+    }
+    if (m_brush != nullptr) {
+        platform::DeleteObject(m_brush);
+    }
+    if (m_backBuffer != nullptr) {
+        platform::DeleteObject(m_backBuffer);
+    }
+    if (m_memoryDc != nullptr) {
+        platform::DeleteDC(m_memoryDc);
+    }
+}
+
+void CDoubleCushion::Paint(const RECT* area, HDC target)
+{
+    if (m_painter == nullptr || area == nullptr) {
+        return;
+    }
+    if (m_memoryDc == nullptr) {
+        m_memoryDc = platform::CreateCompatibleDC(target);
+        if (m_memoryDc == nullptr) {
+            return;
+        }
+    }
+    const int width = area->right - area->left;
+    const int height = area->bottom - area->top;
+    if (m_backBuffer == nullptr) {
+        m_backBuffer = platform::CreateCompatibleBitmap(target, width, height);
+        if (m_backBuffer == nullptr) {
+            return;
+        }
+        platform::SelectObject(m_memoryDc, m_backBuffer);
+        platform::SelectObject(m_memoryDc, m_pen);
+        platform::SelectObject(m_memoryDc, m_brush);
+    }
+    platform::Rectangle(m_memoryDc, area->left, area->top, area->right, area->bottom);
+    m_painter->Paint(m_memoryDc, area);
+    platform::BitBlt(target, 0, 0, width, height, m_memoryDc, 0, 0, platform::SRCCOPY);
+}
