@@ -12,35 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#include "AccuracyCorpus.h"
 #include "EngineSession.h"
-#include "LessonSource.h"
-#include "NearMissVariants.h"
-#include "SpeechSynthesis.h"
 
 namespace {
-
-struct LessonSentence {
-    std::string english;
-    std::string recognition;
-};
-
-std::vector<LessonSentence> SentencesOf(int lesson)
-{
-    course::LessonSource source;
-    course::SourceError error;
-    const std::string path = std::string(QUORVELLAN_COURSE_SOURCES) + "/lesson_" + std::to_string(lesson) + ".txt";
-    EXPECT_TRUE(course::ReadLessonSource(path, lesson, source, error)) << error.ToString();
-    std::vector<LessonSentence> sentences;
-    for (const course::SourceSentence& sentence : source.keySentences) {
-        sentences.push_back({sentence.english, sentence.recognition});
-    }
-    for (const auto& dialog : source.dialogs) {
-        for (const course::SourceSentence& line : dialog) {
-            sentences.push_back({line.english, line.recognition});
-        }
-    }
-    return sentences;
-}
 
 struct Tally {
     int spoken = 0;
@@ -87,12 +62,17 @@ void RunStyle(StyleRun& run)
         run.failure = "the engine did not start: " + session.TakeLog();
         return;
     }
-    for (int lesson = 1; lesson <= 5; ++lesson) {
+    for (int lesson = 1; lesson <= kAccuracyLessons; ++lesson) {
         if (!session.SetContexts({data + "/context/zel_" + std::to_string(lesson) + ".fcf"})) {
             run.failure = "the context of lesson " + std::to_string(lesson) + " did not load";
             return;
         }
-        const std::vector<LessonSentence> sentences = SentencesOf(lesson);
+        std::string error;
+        const std::vector<LessonSentence> sentences = SentencesOf(QUORVELLAN_COURSE_SOURCES, lesson, error);
+        if (!error.empty()) {
+            run.failure = error;
+            return;
+        }
         Tally& tally = run.lessons[lesson];
         std::map<std::string, std::string> recognitionOf;
         for (const LessonSentence& sentence : sentences) {
@@ -149,10 +129,10 @@ std::string Row(const std::string& label, const Tally& tally)
 
 TEST(AccuracyTable, JudgesTheDemoCourseAsTheLessonsDo)
 {
-    std::vector<StyleRun> runs = {{{"en-us+m1", 135}, {}, {}},
-                                  {{"en-us+m1", 170}, {}, {}},
-                                  {{"en-us+f2", 135}, {}, {}},
-                                  {{"en-us+f2", 170}, {}, {}}};
+    std::vector<StyleRun> runs;
+    for (const testsupport::Voice& voice : AccuracyLearners()) {
+        runs.push_back({voice, {}, {}});
+    }
     std::vector<std::thread> learners;
     for (StyleRun& run : runs) {
         learners.emplace_back(RunStyle, std::ref(run));
@@ -175,7 +155,7 @@ TEST(AccuracyTable, JudgesTheDemoCourseAsTheLessonsDo)
         table << Row(run.voice.name + "/" + std::to_string(run.voice.wordsPerMinute), style);
     }
     table << Row("all", total);
-    for (int lesson = 1; lesson <= 5; ++lesson) {
+    for (int lesson = 1; lesson <= kAccuracyLessons; ++lesson) {
         Tally byLesson;
         for (const StyleRun& run : runs) {
             Add(byLesson, run.lessons.at(lesson));

@@ -1,5 +1,6 @@
 #include "SpeechSynthesis.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@ namespace testsupport {
 namespace {
 
 // Runs a program with its arguments, no shell in between; true when it
-// exits with 0.
+// exits with 0. Spawned rather than forked: the tests that call this run
+// several threads with large engines, which a fork would copy.
 bool RunProgram(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -23,13 +25,9 @@ bool RunProgram(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) {
+    pid_t child = 0;
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return false;
-    }
-    if (child == 0) {
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child) {
@@ -47,7 +45,8 @@ std::filesystem::path CacheFolder()
 
 std::filesystem::path SpokenTextFile(const std::string& text, const Voice& voice)
 {
-    const std::string key = voice.name + "|" + std::to_string(voice.wordsPerMinute) + "|" + text;
+    // Without dither, so that the same text always gives the same samples.
+    const std::string key = "undithered|" + voice.name + "|" + std::to_string(voice.wordsPerMinute) + "|" + text;
     std::ostringstream name;
     name << std::hex << std::hash<std::string>{}(key) << ".wav";
     const std::filesystem::path target = CacheFolder() / name.str();
@@ -66,7 +65,7 @@ std::filesystem::path SpokenTextFile(const std::string& text, const Voice& voice
     }
     const bool made = RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-f",
                                   textFile.string(), "-w", spoken.string()}) &&
-                      RunProgram({"sox", spoken.string(), "-r", "16000", "-c", "1", "-b", "16", converted.string()});
+                      RunProgram({"sox", "-D", spoken.string(), "-r", "16000", "-c", "1", "-b", "16", converted.string()});
     std::filesystem::remove(textFile, ignored);
     std::filesystem::remove(spoken, ignored);
     if (!made) {

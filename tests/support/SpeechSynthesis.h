@@ -6,8 +6,9 @@
 #include "platform/PcmFormat.h"
 
 // Speech for the recognition tests: a text spoken by espeak-ng in a voice and
-// at a speed, made 16 kHz mono 16-bit by sox, kept in a cache folder of the
-// build tree so that later runs reuse it.
+// at a speed, made 16 kHz mono 16-bit by sox (without dither, so that a text
+// always gives the same samples), kept in a cache folder of the build tree so
+// that later runs reuse it.
 namespace testsupport {
 
 struct Voice {
