@@ -15,6 +15,24 @@ public:
     void ShowResultText(int, const char16_t*, bool) override {}
 };
 
+class AbsentDialogPage final : public DialogPage {
+public:
+    void Refresh(int) override {}
+    void ScrollToLine(int) override {}
+    void StartTextReveal(int) override {}
+    void StopTextReveal() override {}
+    void PauseTextReveal() override {}
+    void StartMicAnimation(int) override {}
+    void StopMicAnimation() override {}
+    void StartPointAnimation(int) override {}
+    void StopPointAnimation() override {}
+    void PauseAnimations() override {}
+    void ShowResultText(int, const char16_t*, bool) override {}
+    void ClearResultText() override {}
+    void PauseResultText() override {}
+    void SetRecordLine(int) override {}
+};
+
 class AbsentMainFrame final : public MainFrameOperations {
 public:
     void ShowPage(int) override {}
@@ -40,4 +58,24 @@ KeySentencePage& KeySentenceWindow()
     static AbsentKeySentencePage absent;
     KeySentencePage* page = Frame().KeySentenceWindow();
     return page != nullptr ? *page : absent;
+}
+
+namespace {
+
+DialogPage& PageOrAbsent(DialogPage* page)
+{
+    static AbsentDialogPage absent;
+    return page != nullptr ? *page : absent;
+}
+
+} // namespace
+
+DialogPage& DialogTrainingWindow()
+{
+    return PageOrAbsent(Frame().DialogTrainingWindow());
+}
+
+DialogPage& DialogTestWindow()
+{
+    return PageOrAbsent(Frame().DialogTestWindow());
 }

@@ -196,3 +196,13 @@ KeySentencePage* CMainFrame::KeySentenceWindow()
 {
     return m_pKeySentenceWnd;
 }
+
+DialogPage* CMainFrame::DialogTrainingWindow()
+{
+    return m_pDialogTrainingWnd;
+}
+
+DialogPage* CMainFrame::DialogTestWindow()
+{
+    return m_pDialogTestWnd;
+}

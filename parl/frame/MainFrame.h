@@ -47,6 +47,8 @@ public:
     void RefreshKeySentenceList(int index) override;
     void ClearKeySentenceResult() override;
     KeySentencePage* KeySentenceWindow() override;
+    DialogPage* DialogTrainingWindow() override;
+    DialogPage* DialogTestWindow() override;
 
     void HideAllPages();
     void RefreshDialogTrainingList(int index);

@@ -38,20 +38,6 @@ void CKeySentenceTestWnd::ClearResultText()
     UpdateScrollRange();
 }
 
-int CDialogTrainingWnd::DrawLines(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-void CDialogTrainingWnd::ScrollToLine(int) {}
-
-int CDialogTestWnd::DrawLines(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-void CDialogTestWnd::ScrollToLine(int) {}
-
 int CFreeParlWnd::DrawDialogue(HDC, const RECT&, bool)
 {
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "frame/KeySentencePage.h"
+#include "pages/DialogTestWnd.h"
+#include "pages/DialogTrainingWnd.h"
 #include "pages/ListWindowBase.h"
 
 // The list pages as the main frame drives them. Their content, drawing and
@@ -35,27 +37,6 @@ public:
     int DrawSentences(HDC dc, const RECT& rect, bool paint);
     void ScrollToSentence(int index);
     void ClearResultText();
-};
-
-// Dialog training list.
-class CDialogTrainingWnd : public CListWindowBase {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawLines(dc, rect, paint); }
-    int DrawLines(HDC dc, const RECT& rect, bool paint);
-    void ScrollToLine(int index);
-};
-
-// Dialog test list.
-class CDialogTestWnd : public CListWindowBase {
-public:
-    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100;
-
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawLines(dc, rect, paint); }
-    int DrawLines(HDC dc, const RECT& rect, bool paint);
-    void ScrollToLine(int index);
-
-    int pointFrame = -1;
-    int activeLine = -1;
 };
 
 // Free dialog list: repainted by its two fast timers instead of the
