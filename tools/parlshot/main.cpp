@@ -1,10 +1,13 @@
 // parlshot: starts Parl in-process on the headless backend on an
 // installation tree and saves the main window's picture.
 //
-//   parlshot <installation root> <output.png> [mode]
+//   parlshot <installation root> <output.png> [mode] [lesson milliseconds]
 //
-// The mode (1..7, default 1) is the page set shown. Nothing of the tree is
-// changed but what Parl itself writes at a start (its stores, user_records).
+// The mode (1..7, default 1) is the page set shown. With a lesson, the
+// learner goes through the course list into that lesson, which opens in the
+// mode (3..7), and the picture is taken after it has run for the given
+// milliseconds of virtual time. Nothing of the tree is changed but what Parl
+// itself writes (its stores, user_records).
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include <string>
 
 #include "app/QuorvellanApp.h"
+#include "data/ProgressStore.h"
+#include "events/EventSenders.h"
 #include "events/EventRoad.h"
 #include "events/Messages.h"
 #include "frame/MainFrame.h"
@@ -32,6 +37,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int mode = argc > 3 ? std::atoi(argv[3]) : 1;
+    const int lesson = argc > 5 ? std::atoi(argv[4]) : 0;
+    const int runMs = argc > 5 ? std::atoi(argv[5]) : 0;
     platform::UseVirtualTime(true);
     platform::InitializeMessageQueue();
     platform::StartBackend(platform::BackendKind::Headless);
@@ -40,7 +47,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "parlshot: Parl did not start\n");
         return 1;
     }
-    if (mode != 1) {
+    if (lesson > 0 && mode >= 3 && mode <= 7) {
+        SendIntroductionEndEvent();
+        platform::PumpMessagesFor(100);
+        GetProgressStore()->PerLesson(progress::kLastMode, lesson) = mode;
+        GetProgressStore()->PerLesson(progress::kOpenCount, lesson) += 1; // no study-goal dialog
+        SendSelectCourseEvent(lesson - 1);
+        platform::PumpMessagesFor(static_cast<std::uint64_t>(runMs > 0 ? runMs : 0));
+    } else if (mode != 1) {
         GetMainFrame()->ShowPage(mode);
     }
     platform::PumpMessagesFor(100);
