@@ -50,6 +50,7 @@ public:
     KeySentencePage* KeySentenceWindow() override;
     DialogPage* DialogTrainingWindow() override;
     DialogPage* DialogTestWindow() override;
+    int ShowMessageBox(const char16_t* text) override;
 
     void HideAllPages();
     void RefreshDialogTrainingList(int index);

@@ -1,6 +1,7 @@
 #include "pages/DialogListWnd.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "events/EventSenders.h"
 #include "platform/Clock.h"
@@ -23,13 +24,9 @@ std::u16string FrameName(std::u16string_view baseName, int frame)
     return name;
 }
 
-std::u16string CutText(const char16_t* text)
+double NowMs()
 {
-    std::u16string copy = text != nullptr ? text : u"";
-    if (copy.size() > CDialogListWnd::kTextCapacity) {
-        copy.resize(CDialogListWnd::kTextCapacity);
-    }
-    return copy;
+    return static_cast<double>(platform::GetTickCount64());
 }
 
 } // namespace
@@ -54,9 +51,7 @@ void CDialogListWnd::OnDestroy()
 {
     CListWindowBase::OnDestroy();
     DeletePictures();
-    resultText.clear();
-    fadeRed = fadeGreen = fadeBlue = 0;
-    resultShown = 0;
+    m_result.Clear();
     micFrame = -1;
     pointFrame = -1;
 }
@@ -70,10 +65,10 @@ void CDialogListWnd::LoadPictures()
     m_micGrey = LoadSkinFile(u"KeySentenceMicGrey.bmp");
     m_earphoneBright = LoadSkinFile(u"KeySentenceEarphoneBright.bmp");
     m_earphoneGrey = LoadSkinFile(u"KeySentenceEarphoneGrey.bmp");
-    for (int frame = 0; frame < kMicFrames; ++frame) {
+    for (int frame = 0; frame < kMicFrameCount; ++frame) {
         m_micFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"SmallMicrophoneAnimation", frame));
     }
-    for (int frame = 0; frame < kPointFrames; ++frame) {
+    for (int frame = 0; frame < kPointFrameCount; ++frame) {
         m_pointFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"PointAnimation", frame));
     }
 }
@@ -147,7 +142,7 @@ void CDialogListWnd::LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item,
     } else {
         item.iconRect = RECT{};
     }
-    if (draw && index == activeLine && micFrame >= 0 && micFrame < kMicFrames) {
+    if (draw && index == activeLine && micFrame >= 0 && micFrame < kMicFrameCount) {
         DrawTransparentBitmap(m_micFrames[static_cast<std::size_t>(micFrame)], dc, x + kIconLeft, y);
     }
 
@@ -228,26 +223,30 @@ void CDialogListWnd::StartTextReveal(int line)
     }
     StopTextReveal();
     MakeActive(line);
-    revealStart = platform::GetTickCount();
-    revealCarry = 0;
-    SetTimer(TIMER_REVEAL, static_cast<UINT>(Speed(*item)));
+    m_revealClock.Restart(NowMs());
+    if (item->msPerChar <= 0) {
+        // No pace to reveal at: the whole line is there at once, so the
+        // reveal ends at once.
+        StopTextReveal();
+        PostMessage(UM_REVEAL_END, 0, 0);
+        return;
+    }
+    SetTimer(TIMER_REVEAL, static_cast<UINT>(item->msPerChar));
 }
 
 void CDialogListWnd::StopTextReveal()
 {
     KillTimer(TIMER_REVEAL);
     revealText.clear();
-    revealStart = 0;
-    revealCarry = 0;
     revealCount = 0;
+    m_revealClock.Restart(0);
     activeLine = -1;
 }
 
 void CDialogListWnd::PauseTextReveal()
 {
     KillTimer(TIMER_REVEAL);
-    revealStart = 0;
-    revealCarry = 0;
+    m_revealClock.Restart(0);
 }
 
 void CDialogListWnd::OnRevealTick()
@@ -256,13 +255,7 @@ void CDialogListWnd::OnRevealTick()
     if (item == nullptr) {
         return;
     }
-    const DWORD now = platform::GetTickCount();
-    const double elapsed = revealCarry + static_cast<double>(static_cast<DWORD>(now - static_cast<DWORD>(revealStart)));
-    const int speed = Speed(*item);
-    const int characters = static_cast<int>(elapsed / speed);
-    revealCarry = elapsed - static_cast<double>(characters) * speed;
-    revealStart = now;
-    AdvanceReveal(characters);
+    AdvanceReveal(m_revealClock.CharactersDue(NowMs(), item->msPerChar));
 }
 
 void CDialogListWnd::AdvanceReveal(int characters)
@@ -271,15 +264,17 @@ void CDialogListWnd::AdvanceReveal(int characters)
     if (item == nullptr) {
         return;
     }
-    revealCount += characters;
     const std::u16string_view text = item->text != nullptr ? item->text : u"";
-    if (RevealComplete(revealCount, static_cast<int>(text.size()))) {
+    const int length = static_cast<int>(text.size());
+    const int count = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(revealCount) + std::max(characters, 0), length + 1));
+    if (RevealComplete(count, length)) {
         StopTextReveal();
         PostMessage(UM_REVEAL_END, 0, 0);
         return;
     }
-    const std::size_t shown = std::min({static_cast<std::size_t>(std::max(revealCount, 0)), text.size(), kTextCapacity});
-    revealText.assign(text.substr(0, shown));
+    revealCount = count;
+    revealText.assign(text.substr(0, static_cast<std::size_t>(revealCount)));
 }
 
 void CDialogListWnd::StartMicAnimation(int line)
@@ -326,12 +321,8 @@ void CDialogListWnd::ShowResultText(int line, const char16_t* text, bool passed)
         return;
     }
     ClearResultText();
-    resultText = CutText(text);
+    m_result.Start(text, passed);
     MakeActive(line);
-    fadeBlue = 0;
-    fadeRed = passed ? 0 : 127;
-    fadeGreen = passed ? 127 : 0;
-    resultShown = 1;
     UpdateScrollRange();
     SetTimer(TIMER_RESULT_FADE, kFadeMs);
 }
@@ -339,16 +330,14 @@ void CDialogListWnd::ShowResultText(int line, const char16_t* text, bool passed)
 void CDialogListWnd::ClearResultText()
 {
     KillTimer(TIMER_RESULT_FADE);
-    resultText.clear();
-    fadeRed = fadeGreen = fadeBlue = 0;
-    resultShown = 0;
+    m_result.Clear();
     UpdateScrollRange();
 }
 
 void CDialogListWnd::PauseResultText()
 {
     KillTimer(TIMER_RESULT_FADE);
-    resultText.clear();
+    m_result.EmptyText();
 }
 
 void CDialogListWnd::OnTimer(UINT_PTR timerId)
@@ -358,16 +347,13 @@ void CDialogListWnd::OnTimer(UINT_PTR timerId)
         OnRevealTick();
         break;
     case TIMER_MIC_ANIMATION:
-        micFrame = micFrame + 1 >= kMicFrames ? 0 : micFrame + 1;
+        micFrame = micFrame + 1 >= kMicFrameCount ? 0 : micFrame + 1;
         break;
     case TIMER_POINT_ANIMATION:
-        pointFrame = pointFrame + 1 >= kPointFrames ? 0 : pointFrame + 1;
+        pointFrame = pointFrame + 1 >= kPointFrameCount ? 0 : pointFrame + 1;
         break;
     case TIMER_RESULT_FADE:
-        fadeRed = std::min(fadeRed + kFadeStep, kFadeEnd);
-        fadeGreen = std::min(fadeGreen + kFadeStep, kFadeEnd);
-        fadeBlue = std::min(fadeBlue + kFadeStep, kFadeEnd);
-        if (fadeRed == kFadeEnd && fadeGreen == kFadeEnd && fadeBlue == kFadeEnd) {
+        if (m_result.Shown() && m_result.Step()) {
             ClearResultText();
             PostMessage(UM_FADE_END, 0, 0);
         }

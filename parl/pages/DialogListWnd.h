@@ -6,28 +6,18 @@
 #include "frame/DialogPage.h"
 #include "lists/DialogLineList.h"
 #include "pages/ListWindowBase.h"
+#include "pages/ResultFade.h"
+#include "pages/RevealClock.h"
 
 // What the dialog training and dialog test pages share: their pictures and
 // fonts, a line's icon, speaker label and first text, the timed reveal of
 // the active line, the microphone and point animations, the fading result
 // text, scrolling and the reveal and fade ends they post to themselves.
 // Each page's layout below the first text, its clicks and when its reveal
-// ends are its own. GUI thread.
+// ends are its own. The reveal's pace and the verdict's fade are the ones
+// every list page uses (RevealClock, ResultFade). GUI thread.
 class CDialogListWnd : public CListWindowBase, public DialogPage {
 public:
-    static constexpr UINT_PTR TIMER_REVEAL = 4098;
-    static constexpr UINT_PTR TIMER_MIC_ANIMATION = 4099;
-    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100;
-    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;
-    static constexpr UINT UM_REVEAL_END = 5378;
-    static constexpr UINT UM_FADE_END = 5379;
-    static constexpr UINT kAnimationMs = 50;
-    static constexpr UINT kFadeMs = 20;
-    static constexpr int kMicFrames = 120;
-    static constexpr int kPointFrames = 40;
-    static constexpr std::size_t kTextCapacity = 1023;
-    static constexpr int kFadeStep = 5;
-    static constexpr int kFadeEnd = 217;
     static constexpr COLORREF kRevealBackground = 0x721E77;
 
     // Layout columns, from the left edge of the laid-out area.
@@ -65,18 +55,14 @@ public:
     void OnRevealTick();
     void AdvanceReveal(int characters);
 
+    const ResultFade& Result() const { return m_result; }
+    double RevealCarry() const { return m_revealClock.Carry(); }
+
     int activeLine = -1;
     int micFrame = -1;
     int pointFrame = -1;
     int revealCount = 0;
     std::u16string revealText;
-    double revealStart = 0;
-    double revealCarry = 0;
-    std::u16string resultText;
-    int fadeRed = 0;
-    int fadeGreen = 0;
-    int fadeBlue = 0;
-    int resultShown = 0;
 
 protected:
     // Called before a layout pass lays out the first line.
@@ -106,7 +92,7 @@ protected:
     static void DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLORREF colour);
     static RECT MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right);
     HBITMAP PointFrame() const;
-    bool PointAnimationShown() const { return pointFrame >= 0 && pointFrame < kPointFrames; }
+    bool PointAnimationShown() const { return pointFrame >= 0 && pointFrame < kPointFrameCount; }
 
     HFONT m_textFont = nullptr;
     HFONT m_secondFont = nullptr;
@@ -121,11 +107,12 @@ protected:
 private:
     void LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item, int x, int y, bool draw);
     HBITMAP IconOf(int visual) const;
-    int Speed(const DialogLineItem& item) const { return item.msPerChar > 0 ? item.msPerChar : 1; }
     void LoadPictures();
     void DeletePictures();
 
     DialogLineList& m_lines;
-    std::array<HBITMAP, kMicFrames> m_micFrames{};
-    std::array<HBITMAP, kPointFrames> m_pointFrames{};
+    RevealClock m_revealClock;
+    ResultFade m_result;
+    std::array<HBITMAP, kMicFrameCount> m_micFrames{};
+    std::array<HBITMAP, kPointFrameCount> m_pointFrames{};
 };

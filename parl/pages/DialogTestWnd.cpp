@@ -42,16 +42,16 @@ int CDialogTestWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int x, i
 
     if (index == activeLine) {
         const int top = item.textRect.top;
-        if (resultShown == 0 && PointAnimationShown()) {
+        if (!Result().Shown() && PointAnimationShown()) {
             const SIZE size = platform::GetBitmapSize(PointFrame());
             activeArea = RECT{x + kTextLeft, top, x + kTextRight + size.cx, top + size.cy};
             if (draw) {
                 DrawTransparentBitmap(PointFrame(), dc, x + kTextLeft, top);
             }
-        } else if (resultShown != 0) {
-            activeArea = MeasureWrapped(dc, resultText.c_str(), x + kTextLeft, top, x + kTextRight);
+        } else if (Result().Shown()) {
+            activeArea = MeasureWrapped(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
             if (draw) {
-                DrawWrapped(dc, resultText.c_str(), activeArea, RGB(fadeRed, fadeGreen, fadeBlue));
+                DrawWrapped(dc, Result().Text().c_str(), activeArea, Result().Colour());
             }
         }
     }
@@ -87,7 +87,7 @@ void CDialogTestWnd::OnLButtonDown(int x, int y)
     LayOutAtScrollPosition();
     const POINT point{x, y};
     if (RectContainsPoint(activeArea, point)) {
-        if (resultShown != 0) {
+        if (Result().Shown()) {
             SendChangeHintEvent(activeLine);
             return;
         }

@@ -13,6 +13,8 @@ public:
 
     void ScrollToLine(int line) override;
     void OnLButtonDown(int x, int y) override;
+    // The test counter's numbers: the learner's lines, and those passed.
+    void CountPassedTestLines(int* passed, int* total) const { ::CountPassedTestLines(passed, total); }
 
     // Where the point animation or the result text was last laid out.
     RECT activeArea{};

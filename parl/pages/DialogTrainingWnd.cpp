@@ -146,16 +146,16 @@ int CDialogTrainingWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int 
     int block = 0;
     if (index == activeLine) {
         const int top = (TrainingTranslationShown ? item.secondRect.bottom : item.textRect.bottom) + 10;
-        if (resultShown == 0 && PointAnimationShown()) {
+        if (!Result().Shown() && PointAnimationShown()) {
             block = platform::GetBitmapSize(PointFrame()).cy;
             if (draw) {
                 DrawTransparentBitmap(PointFrame(), dc, x + kTextLeft, top);
             }
-        } else if (resultShown != 0) {
-            RECT result = MeasureWrapped(dc, resultText.c_str(), x + kTextLeft, top, x + kTextRight);
+        } else if (Result().Shown()) {
+            RECT result = MeasureWrapped(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
             block = Height(result);
             if (draw) {
-                DrawWrapped(dc, resultText.c_str(), result, RGB(fadeRed, fadeGreen, fadeBlue));
+                DrawWrapped(dc, Result().Text().c_str(), result, Result().Colour());
             }
         }
     }

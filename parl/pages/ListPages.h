@@ -1,34 +1,14 @@
 #pragma once
 
-#include "frame/KeySentencePage.h"
 #include "pages/DialogTestWnd.h"
 #include "pages/DialogTrainingWnd.h"
+#include "pages/KeySentenceWnd.h"
 #include "pages/ListWindowBase.h"
+#include "pages/SelectCourseWnd.h"
 
 // The list pages as the main frame drives them. Their content, drawing and
 // mouse handling are their own; here each has its layout entry, which the
 // main frame calls to measure it, and the operations the main frame calls.
-
-// Key-sentence practice list.
-class CKeySentenceWnd : public CListWindowBase, public KeySentencePage {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawSentences(dc, rect, paint); }
-    int DrawSentences(HDC dc, const RECT& rect, bool paint);
-    void ClearResultText();
-
-    void SetCurrentSentence(int index) override;
-    void ScrollToSentence(int index) override;
-    void StartTextReveal(int index) override;
-    void StopTextReveal() override;
-    void StartMicAnimation(int index) override;
-    void StartPointAnimation(int index) override;
-    void StopAnimations() override;
-    void PauseEffects() override;
-    void ShowResultText(int index, const char16_t* text, bool passed) override;
-
-private:
-    int m_current = 0;
-};
 
 // Key-sentence test list.
 class CKeySentenceTestWnd : public CListWindowBase {
@@ -37,6 +17,8 @@ public:
     int DrawSentences(HDC dc, const RECT& rect, bool paint);
     void ScrollToSentence(int index);
     void ClearResultText();
+    // Every sentence counts in *total, those in the passed colour in *passed.
+    void CountPassedSentences(int* passed, int* total) const;
 };
 
 // Free dialog list: repainted by its two fast timers instead of the
@@ -54,15 +36,4 @@ public:
 protected:
     int OnCreate() override;
     void OnTimer(UINT_PTR timerId) override;
-};
-
-// Course list. Its layout answers how far the content reaches beyond the
-// bottom of the rectangle, not its height.
-class CSelectCourseWnd : public CListWindowBase {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawCourseList(rect, dc, paint); }
-    int DrawCourseList(const RECT& area, HDC dc, bool draw);
-
-protected:
-    int OnCreate() override;
 };

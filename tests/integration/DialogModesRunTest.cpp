@@ -15,6 +15,9 @@
 #include "frame/MainFrame.h"
 #include "lists/DialogLineList.h"
 #include "pages/ListPages.h"
+#include "pages/SelectDialogView.h"
+#include "pages/TestButtonWnd.h"
+#include "widgets/CheckButton.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/MessageQueue.h"
@@ -75,6 +78,13 @@ protected:
         ASSERT_EQ(CurrentMode, mode);
     }
 
+    static void ClickButton(fw::Window* button)
+    {
+        platform::SimulateMouseMove(button->GetSafeHwnd(), 3, 3);
+        platform::SimulateClick(button->GetSafeHwnd(), 3, 3);
+        platform::PumpMessagesFor(20);
+    }
+
     // Pumps in steps of `step` ms until `done` or `limit` ms have passed.
     bool PumpUntil(const std::function<bool()>& done, int limit, int step = 20)
     {
@@ -117,13 +127,24 @@ TEST_F(DialogModesRunTest, DialogTrainingPlaysListensJudgesAndChangesDialog)
     EXPECT_EQ(TrainingLineList[0].colour, kColourFailed);
     EXPECT_EQ(TrainingLineList[0].recordIcon, kRecordButtonDisabled) << "no microphone, no recording";
     CDialogTrainingWnd& page = *frame.m_pDialogTrainingWnd;
-    EXPECT_EQ(page.resultText, u"Sorry, please try again!");
+    EXPECT_EQ(page.Result().Text(), u"Sorry, please try again!");
     platform::PumpMessagesFor(1000);
-    EXPECT_EQ(page.resultShown, 0) << "faded";
+    EXPECT_FALSE(page.Result().Shown()) << "faded";
     EXPECT_EQ(controller.state, DialogParlController::kStateVerdict) << "the page waits";
 
-    SendSelectDialogNoEvent(2);
-    platform::PumpMessagesFor(100);
+    // The demo lesson has three dialogs: the selector offers 1 to 3, and a
+    // click on button 2 shows the second dialog.
+    SelectDialogView& selector = *frame.m_pSelectDialogView;
+    EXPECT_TRUE(selector.IsWindowVisible());
+    for (int button = 0; button < 4; ++button) {
+        EXPECT_EQ(selector.m_pButtons[button]->IsWindowEnabled() != FALSE, button < 3) << button + 1;
+        EXPECT_EQ(selector.m_pButtons[button]->IsChecked(), button == 0 ? 1 : 0) << button + 1;
+    }
+    ClickButton(selector.m_pButtons[1]);
+    EXPECT_EQ(GetProgressStore()->values[progress::kTrainingDialogNo], 2);
+    EXPECT_EQ(selector.m_pButtons[1]->IsChecked(), 1);
+    EXPECT_EQ(selector.m_pButtons[0]->IsChecked(), 0);
+    ClickButton(selector.m_pButtons[3]); // disabled: no dialog 4
     EXPECT_EQ(GetProgressStore()->values[progress::kTrainingDialogNo], 2);
     EXPECT_EQ(std::u16string(TrainingLineList[0].text), u"Good morning, Lily. How are you?");
 
@@ -164,11 +185,9 @@ TEST_F(DialogModesRunTest, TheDialogTestWalksTheWholeDialogWithThreeAttemptsPerL
     for (int line : {1, 3, 5}) {
         EXPECT_EQ(TestLineList[static_cast<std::size_t>(line)].colour, kColourFailed) << line;
     }
-    int passed = -1;
-    int total = -1;
-    CountPassedTestLines(&passed, &total);
-    EXPECT_EQ(passed, 0);
-    EXPECT_EQ(total, 3);
+    platform::PumpMessagesFor(20);
+    EXPECT_EQ(GetMainFrame()->m_pTestButtonWnd->Passed(), 0) << "the counter";
+    EXPECT_EQ(GetMainFrame()->m_pTestButtonWnd->Total(), 3);
 
     // Nothing more happens on its own.
     const int playId = controller.playId;

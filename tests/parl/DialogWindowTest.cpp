@@ -412,7 +412,7 @@ TEST_F(DialogWindowTest, ALateTickRevealsSeveralCharactersAndKeepsTheSpeed)
     AdvanceVirtualTime(350); // no timer dispatched meanwhile
     PumpPendingMessages();
     EXPECT_EQ(page.revealCount, 3);
-    EXPECT_DOUBLE_EQ(page.revealCarry, 50);
+    EXPECT_DOUBLE_EQ(page.RevealCarry(), 50);
     PumpMessagesFor(1100);
     EXPECT_EQ(page.revealCount, 14);
 }
@@ -463,21 +463,17 @@ TEST_F(DialogWindowTest, AResultFadesFromItsVerdictColourToLightGreyIn44Steps)
     for (bool passed : {true, false}) {
         Controller(4).calls.clear();
         page.ShowResultText(1, u"Result.", passed);
-        EXPECT_EQ(page.fadeRed, passed ? 0 : 127);
-        EXPECT_EQ(page.fadeGreen, passed ? 127 : 0);
-        EXPECT_EQ(page.fadeBlue, 0);
-        EXPECT_EQ(page.resultShown, 1);
+        EXPECT_EQ(page.Result().Colour(), passed ? RGB(0, 127, 0) : RGB(127, 0, 0));
+        EXPECT_TRUE(page.Result().Shown());
         EXPECT_EQ(page.activeLine, 1);
         PumpMessagesFor(20);
-        EXPECT_EQ(page.fadeRed, passed ? 5 : 132);
-        EXPECT_EQ(page.fadeBlue, 5);
+        EXPECT_EQ(page.Result().Colour(), passed ? RGB(5, 132, 5) : RGB(132, 5, 5));
         PumpMessagesFor(43 * 20 - 20);
-        EXPECT_EQ(page.resultShown, 1) << "43 steps";
+        EXPECT_TRUE(page.Result().Shown()) << "43 steps";
         EXPECT_EQ(Events(4, "PlayAsrResultAnimationEndEvent(0)"), 0);
         PumpMessagesFor(20);
-        EXPECT_EQ(page.resultShown, 0) << "44 steps";
-        EXPECT_TRUE(page.resultText.empty());
-        EXPECT_EQ(page.fadeRed, 0);
+        EXPECT_FALSE(page.Result().Shown()) << "44 steps";
+        EXPECT_TRUE(page.Result().Text().empty());
         EXPECT_EQ(Events(4, "PlayAsrResultAnimationEndEvent(0)"), 1);
         PumpMessagesFor(500);
         EXPECT_EQ(Events(4, "PlayAsrResultAnimationEndEvent(0)"), 1) << "posted once";
@@ -505,8 +501,8 @@ TEST_F(DialogWindowTest, AStoppedRevealOrFadePostsNothing)
     EXPECT_TRUE(Controller(4).calls.empty());
     EXPECT_EQ(page.revealText, u"Hel") << "a pause keeps what was revealed";
     EXPECT_EQ(page.activeLine, 0);
-    EXPECT_EQ(page.resultShown, 1);
-    EXPECT_TRUE(page.resultText.empty());
+    EXPECT_TRUE(page.Result().Shown());
+    EXPECT_TRUE(page.Result().Text().empty());
 }
 
 TEST_F(DialogWindowTest, AnimationFramesCycleOnTheirTimersAndAPauseKeepsThem)
@@ -712,5 +708,5 @@ TEST_F(DialogWindowTest, AnEmptyListLaysOutToNothingAndIgnoresClicks)
     testPage.ScrollToLine(2);
     PumpMessagesFor(500);
     EXPECT_TRUE(Controller(4).calls.empty());
-    EXPECT_EQ(trainingPage.resultShown, 0);
+    EXPECT_FALSE(trainingPage.Result().Shown());
 }
