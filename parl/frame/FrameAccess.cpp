@@ -15,6 +15,24 @@ public:
     void ShowResultText(int, const char16_t*, bool) override {}
 };
 
+class AbsentFreeParlPage final : public FreeParlPage {
+public:
+    void StartWordReveal(const char16_t*) override {}
+    void StopWordReveal() override {}
+    void HoldWordReveal() override {}
+    void StartHintFade(const char16_t*) override {}
+    void HoldHintFade() override {}
+    void ResetFreeParlHint() override {}
+    void SetFreeParlResult(const char16_t*, bool) override {}
+    void ClearFreeParlResult() override {}
+    void HoldFreeParlResult() override {}
+    void RestartFreeParlAnimation() override {}
+    void RestartPointAnimation() override {}
+    void StopMicAnimation() override {}
+    void StopPointAnimation() override {}
+    void HoldAnimations() override {}
+};
+
 class AbsentMainFrame final : public MainFrameOperations {
 public:
     void ShowPage(int) override {}
@@ -39,5 +57,12 @@ KeySentencePage& KeySentenceWindow()
 {
     static AbsentKeySentencePage absent;
     KeySentencePage* page = Frame().KeySentenceWindow();
+    return page != nullptr ? *page : absent;
+}
+
+FreeParlPage& FreeParlWindow()
+{
+    static AbsentFreeParlPage absent;
+    FreeParlPage* page = Frame().FreeParlWindow();
     return page != nullptr ? *page : absent;
 }

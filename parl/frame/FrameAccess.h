@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/FreeParlPage.h"
 #include "frame/KeySentencePage.h"
 #include "frame/MainFrameOperations.h"
 
@@ -8,3 +9,4 @@
 // a controller never has to test for a missing window.
 MainFrameOperations& Frame();
 KeySentencePage& KeySentenceWindow();
+FreeParlPage& FreeParlWindow();

@@ -196,3 +196,8 @@ KeySentencePage* CMainFrame::KeySentenceWindow()
 {
     return m_pKeySentenceWnd;
 }
+
+FreeParlPage* CMainFrame::FreeParlWindow()
+{
+    return m_pFreeParlWnd;
+}

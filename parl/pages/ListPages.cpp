@@ -52,40 +52,6 @@ int CDialogTestWnd::DrawLines(HDC, const RECT&, bool)
 
 void CDialogTestWnd::ScrollToLine(int) {}
 
-int CFreeParlWnd::DrawDialogue(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-int CFreeParlWnd::OnCreate()
-{
-    const int result = CListWindowBase::OnCreate();
-    StopRepaintTimer(); // this page repaints on its own timers only
-    return result;
-}
-
-void CFreeParlWnd::ShowPanel(bool show)
-{
-    if (!show) {
-        KillTimer(TIMER_REPAINT_PARTNER);
-        KillTimer(TIMER_REPAINT_LEARNER);
-        ShowWindow(platform::SW_HIDE);
-        return;
-    }
-    UpdateScrollRange();
-    SetTimer(TIMER_REPAINT_LEARNER, kFastRepaintMs);
-    SetTimer(TIMER_REPAINT_PARTNER, kFastRepaintMs);
-    ShowWindow(platform::SW_SHOW);
-}
-
-void CFreeParlWnd::OnTimer(UINT_PTR timerId)
-{
-    if ((timerId == TIMER_REPAINT_PARTNER || timerId == TIMER_REPAINT_LEARNER) && ScrollView() != nullptr) {
-        ScrollView()->RefreshPanes();
-    }
-    CListWindowBase::OnTimer(timerId);
-}
-
 int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC, bool)
 {
     return area.top - area.bottom;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/KeySentencePage.h"
+#include "pages/FreeParlWnd.h"
 #include "pages/ListWindowBase.h"
 
 // The list pages as the main frame drives them. Their content, drawing and
@@ -56,23 +57,6 @@ public:
 
     int pointFrame = -1;
     int activeLine = -1;
-};
-
-// Free dialog list: repainted by its two fast timers instead of the
-// common one.
-class CFreeParlWnd : public CListWindowBase {
-public:
-    static constexpr UINT_PTR TIMER_REPAINT_PARTNER = 1025;
-    static constexpr UINT_PTR TIMER_REPAINT_LEARNER = 1027;
-    static constexpr UINT kFastRepaintMs = 5;
-
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawDialogue(dc, rect, paint); }
-    int DrawDialogue(HDC dc, const RECT& rect, bool paint);
-    void ShowPanel(bool show) override;
-
-protected:
-    int OnCreate() override;
-    void OnTimer(UINT_PTR timerId) override;
 };
 
 // Course list. Its layout answers how far the content reaches beyond the
