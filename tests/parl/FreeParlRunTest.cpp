@@ -120,6 +120,9 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
     platform::PumpMessagesFor(1500);
     EXPECT_EQ(Text(Page().Hint().Text()), "My name is Anna. Nice to meet you.");
     EXPECT_EQ(Page().Hint().Red(), 112);
+    if (const char* picture = std::getenv("FREE_PARL_PAGE_PICTURE"); picture != nullptr) {
+        EXPECT_TRUE(platform::SaveWindowImage(MainWindow, picture)); // the page as docs show it
+    }
 
     // Without a microphone each attempt fails after ten seconds.
     for (int failure = 1; failure <= 2; ++failure) {
@@ -127,12 +130,6 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
             << failure;
         EXPECT_EQ(controller.retries, failure);
         EXPECT_EQ(Text(Page().Result().Text()), "Sorry, please try again!");
-        if (failure == 1) {
-            platform::PumpMessagesFor(200); // part of the fade, for the picture
-            if (const char* picture = std::getenv("FREE_PARL_PAGE_PICTURE"); picture != nullptr) {
-                EXPECT_TRUE(platform::SaveWindowImage(MainWindow, picture));
-            }
-        }
         ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 5000))
             << failure;
         EXPECT_EQ(controller.current, 1) << failure; // the same line again
