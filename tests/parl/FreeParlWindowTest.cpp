@@ -150,23 +150,33 @@ TEST_F(FreeParlWindowTest, TheHintRowStandsAtTwoEightyUnlessTheRowsReachFurther)
     EXPECT_EQ(FreeParlDisplay.hintIconRect, (RECT{70, 280, 96, 306}));
     EXPECT_EQ(PanePixel(80, 290), kHintIconColour); // shown even before the hint has a text
 
-    // A learner row that ends at y 235 or lower pushes the hint row down.
+    // Learner rows of one line and more, as long as the page needs no
+    // scrolling: from a learner row that ends at y 235 on, the hint row
+    // follows 45 pixels below it, and its icon shows only with a text.
     const int line = LineHeight();
-    std::u16string longLine;
-    int learnerBottom = 0;
-    for (int words = 10; learnerBottom < 235; words += 10) {
-        longLine = Words(words);
-        FreeParlDisplay.learnerText = longLine.c_str();
+    bool fixedSeen = false;
+    bool followingSeen = false;
+    std::u16string learner = u"Line";
+    for (int lines = 1;; ++lines, learner += u"\nLine") {
+        FreeParlDisplay.learnerText = learner.c_str();
+        page->ResetFreeParlHint();
         Pump(20);
-        learnerBottom = FreeParlDisplay.learnerTextRect.bottom;
+        const int below = FreeParlDisplay.learnerTextRect.bottom + 45;
+        if (below + line > 359) {
+            break;
+        }
+        const int expectedTop = below < 280 ? 280 : below;
+        (below < 280 ? fixedSeen : followingSeen) = true;
+        EXPECT_EQ(FreeParlDisplay.hintIconRect.top, expectedTop) << lines;
+        EXPECT_EQ(PanePixel(80, expectedTop + 10) == kHintIconColour, below < 280) << lines;
+        page->StartHintFade(u"Good to hear.");
+        Pump(20);
+        EXPECT_EQ(FreeParlDisplay.hintTextRect.top, expectedTop) << lines;
+        EXPECT_EQ(FreeParlDisplay.hintTextRect.bottom - FreeParlDisplay.hintTextRect.top, line) << lines;
+        EXPECT_EQ(PanePixel(80, expectedTop + 10), kHintIconColour) << lines;
     }
-    EXPECT_EQ(FreeParlDisplay.hintIconRect.top, learnerBottom + 45);
-    EXPECT_EQ(PanePixel(80, learnerBottom + 55), RGB(255, 255, 255)); // no text, no icon
-    page->StartHintFade(u"Good to hear.");
-    Pump(20);
-    EXPECT_EQ(FreeParlDisplay.hintTextRect.top, learnerBottom + 45);
-    EXPECT_EQ(FreeParlDisplay.hintTextRect.bottom - FreeParlDisplay.hintTextRect.top, line);
-    EXPECT_EQ(PanePixel(80, FreeParlDisplay.hintIconRect.top + 10), kHintIconColour);
+    EXPECT_TRUE(fixedSeen && followingSeen);
+    EXPECT_EQ(page->ScrollPosition(), 0);
 }
 
 TEST_F(FreeParlWindowTest, ClicksOnTheRowsBecomeEventsForTheCurrentController)
