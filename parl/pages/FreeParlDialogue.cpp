@@ -98,7 +98,7 @@ int CFreeParlWnd::DrawDialogue(HDC dc, POINT origin, bool draw)
         MeasureText(dc, !result.empty() ? result.c_str() : display.learnerText, learnerTop);
     if (draw) {
         if (m_result.Shown()) {
-            platform::SetTextColor(dc, RGB(m_result.Red(), m_result.Green(), m_result.Blue()));
+            platform::SetTextColor(dc, m_result.Colour());
             RECT box = display.learnerTextRect;
             platform::DrawText(dc, result, &box, platform::DT_WORDBREAK);
         }

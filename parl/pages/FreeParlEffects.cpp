@@ -80,27 +80,3 @@ bool HintFade::Tick(std::uint32_t now)
     m_blue = std::max(m_blue - kStep, kFinalGrey);
     return Finished();
 }
-
-void ResultFade::Start(const char16_t* text, bool passed)
-{
-    m_text = text != nullptr ? text : u"";
-    m_red = passed ? 0 : 127;
-    m_green = passed ? 127 : 0;
-    m_blue = 0;
-    m_shown = true;
-}
-
-void ResultFade::Clear()
-{
-    m_text.clear();
-    m_red = m_green = m_blue = 0;
-    m_shown = false;
-}
-
-bool ResultFade::Step()
-{
-    m_red = std::min(m_red + kStep, kEndGrey);
-    m_green = std::min(m_green + kStep, kEndGrey);
-    m_blue = std::min(m_blue + kStep, kEndGrey);
-    return m_red == kEndGrey && m_green == kEndGrey && m_blue == kEndGrey;
-}

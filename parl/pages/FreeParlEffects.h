@@ -1,7 +1,8 @@
 #pragma once
 
 // The timed text effects of the free-dialog page: the word reveal of the
-// partner line, the hint fade and the result fade. Plain state machines
+// partner line and the hint fade (its result fade is the lists' common
+// ResultFade). Plain state machines
 // driven by the page's timers, so they can be checked without a window.
 
 #include <cstdint>
@@ -73,34 +74,4 @@ private:
     std::int32_t m_elapsed = 0;
     std::uint32_t m_lastTick = 0;
     bool m_held = false;
-};
-
-// The result text's fade: from green (a pass) or red (a failure) up by 5
-// per channel every step to light grey. GUI thread.
-class ResultFade {
-public:
-    static constexpr std::int32_t kEndGrey = 217;
-    static constexpr std::int32_t kStep = 5;
-
-    void Start(const char16_t* text, bool passed);
-    // No text, colour 0, not shown.
-    void Clear();
-    // The text goes; colour and shown flag stay until the next Clear.
-    void EmptyText() { m_text.clear(); }
-
-    // True when this step reached the end grey.
-    bool Step();
-
-    const std::u16string& Text() const { return m_text; }
-    bool Shown() const { return m_shown; }
-    std::int32_t Red() const { return m_red; }
-    std::int32_t Green() const { return m_green; }
-    std::int32_t Blue() const { return m_blue; }
-
-private:
-    std::u16string m_text;
-    std::int32_t m_red = 0;
-    std::int32_t m_green = 0;
-    std::int32_t m_blue = 0;
-    bool m_shown = false;
 };

@@ -260,7 +260,7 @@ void CFreeParlWnd::ShowResultText(const char16_t* text, bool passed)
     ClearResultText();
     m_result.Start(text, passed);
     UpdateScrollRange();
-    SetTimer(TIMER_RESULT_FADE, kResultFadeMs);
+    SetTimer(TIMER_RESULT_FADE, kFadeMs);
 }
 
 void CFreeParlWnd::ClearResultText()

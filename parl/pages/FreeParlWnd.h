@@ -6,6 +6,7 @@
 #include "frame/FreeParlPage.h"
 #include "pages/FreeParlEffects.h"
 #include "pages/ListWindowBase.h"
+#include "pages/ResultFade.h"
 
 // The free-dialog page (mode 5): the partner row (icon and the partner's
 // line, revealed word by word while it is spoken), the learner row (icon,
@@ -25,18 +26,12 @@ public:
     static constexpr UINT_PTR TIMER_HINT_FADE = 1028;
     static constexpr UINT_PTR TIMER_FREE_MIC_ANIMATION = 1040;
     static constexpr UINT_PTR TIMER_FREE_POINT_ANIMATION = 1041;
-    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;
     static constexpr UINT UM_WORD_REVEAL_END = 1029;
     static constexpr UINT UM_HINT_FADE_END = 1030;
-    static constexpr UINT UM_FADE_END = 5379;
 
     static constexpr UINT kFastRepaintMs = 5;
     static constexpr UINT kWordRevealMs = 200;
     static constexpr UINT kHintFadeMs = 50;
-    static constexpr UINT kAnimationMs = 50;
-    static constexpr UINT kResultFadeMs = 20;
-    static constexpr int kMicFrameCount = 120;
-    static constexpr int kPointFrameCount = 40;
 
     // Layout: icons at x + 70, texts between the absolute x 105 and 930,
     // rows 45 pixels apart, the hint row not above y 280.

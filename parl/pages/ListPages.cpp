@@ -1,30 +1,10 @@
 #include "pages/ListPages.h"
 
+#include <algorithm>
+
+#include "lists/SentenceList.h"
+
 // Until the lists draw their items, each lays out an empty list.
-
-int CKeySentenceWnd::DrawSentences(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-void CKeySentenceWnd::ClearResultText()
-{
-    UpdateScrollRange();
-}
-
-void CKeySentenceWnd::SetCurrentSentence(int index)
-{
-    m_current = index;
-}
-
-void CKeySentenceWnd::ScrollToSentence(int) {}
-void CKeySentenceWnd::StartTextReveal(int) {}
-void CKeySentenceWnd::StopTextReveal() {}
-void CKeySentenceWnd::StartMicAnimation(int) {}
-void CKeySentenceWnd::StartPointAnimation(int) {}
-void CKeySentenceWnd::StopAnimations() {}
-void CKeySentenceWnd::PauseEffects() {}
-void CKeySentenceWnd::ShowResultText(int, const char16_t*, bool) {}
 
 int CKeySentenceTestWnd::DrawSentences(HDC, const RECT&, bool)
 {
@@ -36,6 +16,13 @@ void CKeySentenceTestWnd::ScrollToSentence(int) {}
 void CKeySentenceTestWnd::ClearResultText()
 {
     UpdateScrollRange();
+}
+
+void CKeySentenceTestWnd::CountPassedSentences(int* passed, int* total) const
+{
+    *passed = static_cast<int>(std::count_if(SentenceList.begin(), SentenceList.end(),
+                                             [](const SentenceItem& item) { return item.colour == kColourPassed; }));
+    *total = static_cast<int>(SentenceList.size());
 }
 
 int CDialogTrainingWnd::DrawLines(HDC, const RECT&, bool)
@@ -52,14 +39,6 @@ int CDialogTestWnd::DrawLines(HDC, const RECT&, bool)
 
 void CDialogTestWnd::ScrollToLine(int) {}
 
-int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC, bool)
-{
-    return area.top - area.bottom;
-}
-
-int CSelectCourseWnd::OnCreate()
-{
-    const int result = CListWindowBase::OnCreate();
-    StopRepaintTimer(); // the course list repaints when its hover changes
-    return result;
-}
+// Until this list holds the dialog's lines there is nothing to count, and
+// the counter keeps its numbers.
+void CDialogTestWnd::CountPassedTestLines(int*, int*) const {}

@@ -338,12 +338,12 @@ TEST_F(FreeParlWindowTest, AResultFadesFromItsColourToLightGreyAndReportsOnce)
     for (bool passed : {true, false}) {
         controller.calls.clear();
         page->ShowResultText(u"Hi, how are you?", passed);
-        EXPECT_EQ(page->Result().Red(), passed ? 0 : 127);
-        EXPECT_EQ(page->Result().Green(), passed ? 127 : 0);
-        EXPECT_EQ(page->Result().Blue(), 0);
+        EXPECT_EQ(GetRValue(page->Result().Colour()), passed ? 0 : 127);
+        EXPECT_EQ(GetGValue(page->Result().Colour()), passed ? 127 : 0);
+        EXPECT_EQ(GetBValue(page->Result().Colour()), 0);
         Pump(860); // 43 steps
         EXPECT_TRUE(page->Result().Shown()) << passed;
-        EXPECT_EQ(page->Result().Blue(), 215) << passed;
+        EXPECT_EQ(GetBValue(page->Result().Colour()), 215) << passed;
         EXPECT_TRUE(controller.calls.empty()) << passed;
         Pump(20); // the 44th
         EXPECT_FALSE(page->Result().Shown()) << passed;
@@ -357,10 +357,10 @@ TEST_F(FreeParlWindowTest, AHeldResultStopsFadingAndReportsNothing)
 {
     page->ShowResultText(u"Sorry, please try again!", false);
     Pump(100);
-    const int blue = page->Result().Blue();
+    const int blue = GetBValue(page->Result().Colour());
     page->HoldFreeParlResult();
     Pump(2000);
-    EXPECT_EQ(page->Result().Blue(), blue);
+    EXPECT_EQ(GetBValue(page->Result().Colour()), blue);
     EXPECT_EQ(page->Result().Text(), u"");
     EXPECT_TRUE(controller.calls.empty());
 }
