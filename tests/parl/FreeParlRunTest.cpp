@@ -120,9 +120,6 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
     platform::PumpMessagesFor(1500);
     EXPECT_EQ(Text(Page().Hint().Text()), "My name is Anna. Nice to meet you.");
     EXPECT_EQ(Page().Hint().Red(), 112);
-    if (const char* picture = std::getenv("FREE_PARL_PAGE_PICTURE"); picture != nullptr) {
-        EXPECT_TRUE(platform::SaveWindowImage(MainWindow, picture)); // the page as docs show it
-    }
 
     // Without a microphone each attempt fails after ten seconds.
     for (int failure = 1; failure <= 2; ++failure) {

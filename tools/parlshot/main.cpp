@@ -6,7 +6,8 @@
 //
 // page: welcome (the default), courses (the course list with the pointer
 // on lesson 2), key-sentence (lesson 1's first key sentence half revealed),
-// or a mode number 1..7 for that mode's page set as the main frame shows it.
+// free-dialog (lesson 1's conversation listening for the learner's first
+// line, with the hint faded in), or a mode number 1..7 for that mode's page set as the main frame shows it.
 // The backend is headless unless QUORVELLAN_BACKEND names another (sdl2
 // under a virtual X display). The tree itself is left unchanged.
 #include <stdlib.h>
@@ -19,8 +20,11 @@
 #include <string>
 
 #include "app/QuorvellanApp.h"
+#include "controllers/FreeParlController.h"
+#include "data/ProgressStore.h"
 #include "events/EventRoad.h"
 #include "events/Messages.h"
+#include "events/ModeIds.h"
 #include "frame/MainFrame.h"
 #include "lists/CourseList.h"
 #include "lists/SentenceList.h"
@@ -173,6 +177,31 @@ bool DriveToKeySentence()
     return true;
 }
 
+bool DriveToFreeDialog()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != kModeNavigation || CourseList.empty()) {
+        return false;
+    }
+    ProgressStore* store = GetProgressStore();
+    store->PerLesson(progress::kLastMode, 1) = kModeFreeParl; // the course list resumes free dialog
+    store->values[progress::kFreeDialogHint] = 1;
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    if (CurrentMode != kModeFreeParl) {
+        return false;
+    }
+    const auto* controller = static_cast<const FreeParlController*>(Controllers[kModeFreeParl]);
+    for (int waited = 0; controller->state != FreeParlController::kStateListening; waited += 10) {
+        if (waited > 30000) {
+            return false;
+        }
+        platform::PumpMessagesFor(10);
+    }
+    platform::PumpMessagesFor(1500); // the hint fades in
+    return true;
+}
+
 bool Drive(const std::string& page)
 {
     if (page == "welcome") {
@@ -184,6 +213,9 @@ bool Drive(const std::string& page)
     }
     if (page == "key-sentence") {
         return DriveToKeySentence();
+    }
+    if (page == "free-dialog") {
+        return DriveToFreeDialog();
     }
     const int mode = std::atoi(page.c_str());
     if (mode < 1 || mode > 7) {
@@ -224,7 +256,7 @@ int Shoot(const std::string& page, const std::string& output)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [welcome|courses|key-sentence|1..7]\n");
+        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [welcome|courses|key-sentence|free-dialog|1..7]\n");
         return 2;
     }
     const fs::path root = fs::absolute(argv[1]);
