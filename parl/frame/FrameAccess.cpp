@@ -15,6 +15,19 @@ public:
     void ShowResultText(int, const char16_t*, bool) override {}
 };
 
+class AbsentKeySentenceTestPage final : public KeySentenceTestPage {
+public:
+    void RefreshKeySentenceTestList(int) override {}
+    void SetKeySentenceTestResult(int, const char16_t*, bool) override {}
+    void ClearKeySentenceTestResult() override {}
+    void StartMicAnimation(int) override {}
+    void RestartKeySentenceTestAnimation(int) override {}
+    void StopAnimations() override {}
+    void StopPointAnimation() override {}
+    void PauseEffects() override {}
+    int ShowMessageBox(const char16_t*) override { return 0; }
+};
+
 class AbsentMainFrame final : public MainFrameOperations {
 public:
     void ShowPage(int) override {}
@@ -39,5 +52,12 @@ KeySentencePage& KeySentenceWindow()
 {
     static AbsentKeySentencePage absent;
     KeySentencePage* page = Frame().KeySentenceWindow();
+    return page != nullptr ? *page : absent;
+}
+
+KeySentenceTestPage& KeySentenceTestWindow()
+{
+    static AbsentKeySentenceTestPage absent;
+    KeySentenceTestPage* page = Frame().KeySentenceTestWindow();
     return page != nullptr ? *page : absent;
 }

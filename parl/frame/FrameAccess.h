@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/KeySentencePage.h"
+#include "frame/KeySentenceTestPage.h"
 #include "frame/MainFrameOperations.h"
 
 // The main window and its pages as the controllers use them. Before the main
@@ -8,3 +9,4 @@
 // a controller never has to test for a missing window.
 MainFrameOperations& Frame();
 KeySentencePage& KeySentenceWindow();
+KeySentenceTestPage& KeySentenceTestWindow();

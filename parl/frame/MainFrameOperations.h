@@ -1,6 +1,7 @@
 #pragma once
 
 class KeySentencePage;
+class KeySentenceTestPage;
 
 // Toolbar, title bar and state bar buttons, by command id.
 enum ButtonCommand : int {
@@ -47,6 +48,7 @@ public:
     // Stops the key-sentence list's result fade and clears its result text.
     virtual void ClearKeySentenceResult() = 0;
     virtual KeySentencePage* KeySentenceWindow() = 0;
+    virtual KeySentenceTestPage* KeySentenceTestWindow() { return nullptr; }
 
     // The button state family: each enables its button, sets the checked
     // flag and the tooltip, and repaints it.
