@@ -316,7 +316,7 @@ void KeySentenceTestController::OnTestPassed()
     const std::u16string text = PassedTestText(std::rand() & 3);
     // The clip keeps playing while the question is up; its end arrives
     // inside the question's loop and finds nothing to do.
-    const int reply = KeySentenceTestWindow().ShowMessageBox(text.c_str());
+    const int reply = Frame().ShowMessageBox(text.c_str());
     StopAll();
     if (reply == kAnswerYes) {
         SwitchMode(GetModeId(), kModeDialogParl);

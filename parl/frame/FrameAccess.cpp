@@ -25,7 +25,6 @@ public:
     void StopAnimations() override {}
     void StopPointAnimation() override {}
     void PauseEffects() override {}
-    int ShowMessageBox(const char16_t*) override { return 0; }
 };
 
 class AbsentMainFrame final : public MainFrameOperations {

@@ -28,7 +28,4 @@ public:
     // animation vanishes, the point animation keeps its last frame, and the
     // result text is emptied.
     virtual void PauseEffects() = 0;
-    // The modal yes/no question after a passed test, `text` its first line.
-    // Returns 2 for yes, 3 for no, anything else when it could not be asked.
-    virtual int ShowMessageBox(const char16_t* text) = 0;
 };

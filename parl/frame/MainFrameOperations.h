@@ -50,6 +50,11 @@ public:
     virtual KeySentencePage* KeySentenceWindow() = 0;
     virtual KeySentenceTestPage* KeySentenceTestWindow() { return nullptr; }
 
+    // Asks the learner the skinned yes/no question `text` (its second line
+    // asks about going on to dialog training), modally: 2 yes, 3 no. With no
+    // window to ask in the answer is no.
+    virtual int ShowMessageBox(const char16_t*) { return 3; }
+
     // The button state family: each enables its button, sets the checked
     // flag and the tooltip, and repaints it.
     void EnableGoalButton() { SetButtonState(kButtonGoal, -1, u"学习目标"); }

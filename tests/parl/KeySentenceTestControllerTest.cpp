@@ -36,6 +36,7 @@ public:
     void StopAnimations() override { calls.push_back("StopAnimations"); }
     void StopPointAnimation() override { calls.push_back("StopPointAnimation"); }
     void PauseEffects() override { calls.push_back("PauseEffects"); }
+    // MainFrameOperations: the passed-test question.
     int ShowMessageBox(const char16_t* text) override
     {
         questions.push_back(Narrow(text));
@@ -574,6 +575,7 @@ TEST_F(KeySentenceTestControllerTest, PassingTheLastOpenSentencePlaysTheSoundAnd
         int modeAfter;
         RecordingController* started;
     };
+    // 0: the question could not be asked; the test stays.
     for (const Case& item : {Case{2, kTraining, &training}, Case{3, kPractice, &practice}, Case{0, kTest, nullptr}}) {
         Start();
         practice.calls.clear();
