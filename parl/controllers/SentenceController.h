@@ -8,7 +8,6 @@
 struct SentenceItem;
 
 inline constexpr const char16_t* kDingSound = u"../data/sounds/ding.mp3";
-inline constexpr const char16_t* kTryAgainText = u"Sorry, please try again!";
 
 // What key-sentence practice and the key-sentence test share: the current
 // sentence of SentenceList, the step, the play id of the last clip the

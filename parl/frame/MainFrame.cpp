@@ -196,3 +196,8 @@ KeySentencePage* CMainFrame::KeySentenceWindow()
 {
     return m_pKeySentenceWnd;
 }
+
+KeySentenceTestPage* CMainFrame::KeySentenceTestWindow()
+{
+    return m_pKeySentenceTestWnd;
+}

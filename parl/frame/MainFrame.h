@@ -47,6 +47,7 @@ public:
     void RefreshKeySentenceList(int index) override;
     void ClearKeySentenceResult() override;
     KeySentencePage* KeySentenceWindow() override;
+    KeySentenceTestPage* KeySentenceTestWindow() override;
 
     void HideAllPages();
     void RefreshDialogTrainingList(int index);

@@ -12,6 +12,9 @@ inline constexpr COLORREF kColourActive = 0x721E77;
 inline constexpr COLORREF kColourPassed = 0x7F7F7F;
 inline constexpr COLORREF kColourFailed = 0x272AC3;
 
+// The verdict and first line of a failed attempt.
+inline constexpr const char16_t* kTryAgainText = u"Sorry, please try again!";
+
 // Status icon of a line.
 enum LineVisual : std::int32_t {
     kVisualNone = 1,

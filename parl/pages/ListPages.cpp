@@ -26,18 +26,6 @@ void CKeySentenceWnd::StopAnimations() {}
 void CKeySentenceWnd::PauseEffects() {}
 void CKeySentenceWnd::ShowResultText(int, const char16_t*, bool) {}
 
-int CKeySentenceTestWnd::DrawSentences(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-void CKeySentenceTestWnd::ScrollToSentence(int) {}
-
-void CKeySentenceTestWnd::ClearResultText()
-{
-    UpdateScrollRange();
-}
-
 int CDialogTrainingWnd::DrawLines(HDC, const RECT&, bool)
 {
     return 0;

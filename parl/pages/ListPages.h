@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/KeySentencePage.h"
+#include "pages/KeySentenceTestWnd.h"
 #include "pages/ListWindowBase.h"
 
 // The list pages as the main frame drives them. Their content, drawing and
@@ -26,15 +27,6 @@ public:
 
 private:
     int m_current = 0;
-};
-
-// Key-sentence test list.
-class CKeySentenceTestWnd : public CListWindowBase {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawSentences(dc, rect, paint); }
-    int DrawSentences(HDC dc, const RECT& rect, bool paint);
-    void ScrollToSentence(int index);
-    void ClearResultText();
 };
 
 // Dialog training list.

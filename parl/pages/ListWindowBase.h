@@ -24,7 +24,7 @@ public:
     // Hide: the timer stops, the page hides.
     virtual void ShowPanel(bool show);
     // Measures with a context of this window over the pane and sets the range.
-    void UpdateScrollRange();
+    virtual void UpdateScrollRange();
     void StartRepaintTimer() { SetTimer(TIMER_REPAINT, kRepaintMs); }
     void StopRepaintTimer() { KillTimer(TIMER_REPAINT); }
 
