@@ -1,10 +1,13 @@
 // parlshot: starts Parl in-process on the headless backend on an
 // installation tree and saves the main window's picture.
 //
-//   parlshot <installation root> <output.png> [mode]
+//   parlshot <installation root> <output.png> [mode [lesson [milliseconds]]]
 //
-// The mode (1..7, default 1) is the page set shown. Nothing of the tree is
-// changed but what Parl itself writes at a start (its stores, user_records).
+// The mode (1..7, default 1) is the page set shown. With a lesson, Parl
+// opens it from the course list as if the mode were the one last used there
+// and runs the mode for the given virtual milliseconds (default 100) before
+// the picture. Nothing of the tree is changed but what Parl itself writes
+// (its stores, user_records).
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +15,9 @@
 #include <string>
 
 #include "app/QuorvellanApp.h"
+#include "data/ProgressStore.h"
 #include "events/EventRoad.h"
+#include "events/EventSenders.h"
 #include "events/Messages.h"
 #include "frame/MainFrame.h"
 #include "platform/Backend.h"
@@ -32,6 +37,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int mode = argc > 3 ? std::atoi(argv[3]) : 1;
+    const int lesson = argc > 4 ? std::atoi(argv[4]) : 0;
+    const int runMs = argc > 5 ? std::atoi(argv[5]) : 100;
     platform::UseVirtualTime(true);
     platform::InitializeMessageQueue();
     platform::StartBackend(platform::BackendKind::Headless);
@@ -40,10 +47,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "parlshot: Parl did not start\n");
         return 1;
     }
-    if (mode != 1) {
+    platform::PumpPendingMessages();
+    if (lesson >= 1 && lesson <= progress::kLessonCount) {
+        GetProgressStore()->PerLesson(progress::kLastMode, lesson) = mode;
+        SendIntroductionEndEvent();
+        platform::PumpPendingMessages();
+        SendSelectCourseEvent(lesson - 1);
+    } else if (mode != 1) {
         GetMainFrame()->ShowPage(mode);
     }
-    platform::PumpMessagesFor(100);
+    platform::PumpMessagesFor(runMs > 0 ? static_cast<std::uint64_t>(runMs) : 100);
     const bool saved = platform::SaveWindowImage(MainWindow, argv[2]);
     platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
     platform::PumpPendingMessages();
