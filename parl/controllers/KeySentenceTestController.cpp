@@ -428,6 +428,9 @@ void KeySentenceTestController::OnDisplayGoal(const DisplayGoalEvent&)
 void KeySentenceTestController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
     StopSound(this);
+    // The test runs again after the dialog, paused before or not; the play
+    // button shows it, and its next press must pause.
+    paused = false;
     if (state == kStateGoal) {
         RefreshToolbar();
         PlayDing();

@@ -542,6 +542,21 @@ TEST_F(KeySentenceTestControllerTest, TheGoalDialogStopsEverythingAndTheStepStar
     EXPECT_TRUE(testFrame.Called("Button 5145 1"));
 }
 
+TEST_F(KeySentenceTestControllerTest, AfterTheGoalDialogThePlayButtonPausesAgain)
+{
+    Start();
+    DingEnds();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    controller.OnDisplayGoal(DisplayGoalEvent());
+    controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+    ASSERT_EQ(controller.state, KeySentenceTestController::kStateDing) << "the step starts over";
+    EXPECT_FALSE(controller.paused);
+    testFrame.calls.clear();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    EXPECT_TRUE(controller.paused);
+    EXPECT_TRUE(testFrame.Called("PauseEffects"));
+}
+
 TEST_F(KeySentenceTestControllerTest, TheGoalDialogFromIdlePlaysTheDingWhenItCloses)
 {
     Start();
