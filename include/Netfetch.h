@@ -46,6 +46,13 @@ QUORVELLAN_EXPORT httpc_Session* _httpc_Create(void);
 // frees the handle. Null is ignored.
 QUORVELLAN_EXPORT void _httpc_Close(httpc_Session* handle);
 
+// Any thread, also while the handle's own thread is inside a call on it: the
+// request in progress ends at once with -1 (a connect, send or receive that
+// waits is woken), and so does every later request on this handle. Resolving
+// a host name is not interrupted. The handle stays valid until its owner
+// closes it. Null is ignored.
+QUORVELLAN_EXPORT void _httpc_Cancel(httpc_Session* handle);
+
 // Sets one request field for the next request only; setting a name again
 // (in any case) replaces the earlier line. 0, or -1 for a null handle, a
 // name or value with a line break or control character, a name with ':' or

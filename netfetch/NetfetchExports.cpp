@@ -26,6 +26,13 @@ void _httpc_Close(httpc_Session* handle)
     delete handle;
 }
 
+void _httpc_Cancel(httpc_Session* handle)
+{
+    if (handle != nullptr) {
+        httpc_ChannelCancel(handle->netChannel);
+    }
+}
+
 int32_t _httpc_SetValueOfField(httpc_Session* handle, const char* name, const char* value)
 {
     if (handle == nullptr) {

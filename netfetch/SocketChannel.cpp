@@ -40,17 +40,27 @@ void httpc_ChannelWorker(httpc_Channel& channel)
     }
 }
 
-bool WaitUntilConnected(int socket, int timeoutMs)
+// The socket is not the channel's yet, so a cancel cannot shut it down: the
+// wait looks at the cancel flag between short polls instead.
+constexpr long long kCancelPollMs = 20;
+
+bool WaitUntilConnected(int socket, int timeoutMs, const std::atomic<bool>& cancelled)
 {
     pollfd watched{socket, POLLOUT, 0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        if (cancelled.load()) {
+            return false;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        const int ready = ::poll(&watched, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (left.count() <= 0) {
+            return false;
+        }
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(kCancelPollMs, left.count())));
         if (ready > 0) {
             break;
         }
-        if (ready == 0 || errno != EINTR) {
+        if (ready < 0 && errno != EINTR) {
             return false;
         }
     }
@@ -100,7 +110,7 @@ void httpc_ChannelClose(httpc_Channel& channel)
 
 std::int32_t httpc_ChannelConnect(httpc_Channel& channel, const char* ipText, int port)
 {
-    if (!channel.isOpen || ipText == nullptr || port <= 0 || port > 65535) {
+    if (!channel.isOpen || channel.cancelled.load() || ipText == nullptr || port <= 0 || port > 65535) {
         return -1;
     }
     httpc_ChannelDisconnect(channel);
@@ -116,7 +126,7 @@ std::int32_t httpc_ChannelConnect(httpc_Channel& channel, const char* ipText, in
     }
     bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS) {
-        connected = WaitUntilConnected(socket, channel.timeoutMs);
+        connected = WaitUntilConnected(socket, channel.timeoutMs, channel.cancelled);
     }
     const int flags = ::fcntl(socket, F_GETFL);
     if (!connected || flags < 0 || ::fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -124,6 +134,10 @@ std::int32_t httpc_ChannelConnect(httpc_Channel& channel, const char* ipText, in
         return -1;
     }
     std::lock_guard lock(channel.lock);
+    if (channel.cancelled.load()) {
+        ::close(socket);
+        return -1;
+    }
     channel.channelSocket = socket;
     channel.isConnected = true;
     return 0;
@@ -148,7 +162,8 @@ std::int32_t httpc_ChannelDisconnect(httpc_Channel& channel)
 std::int32_t httpc_ChannelTransfer(httpc_Channel& channel, ChannelOp operation, char* buffer, std::int32_t size)
 {
     std::unique_lock lock(channel.lock);
-    if (!channel.isConnected) {
+    if (!channel.isConnected || channel.cancelled.load()) {
+        channel.opResult = -1;
         return kTransferFailed;
     }
     channel.changed.wait(lock, [&] { return !channel.requestEvent; });
@@ -170,4 +185,15 @@ std::int32_t httpc_ChannelTransfer(httpc_Channel& channel, ChannelOp operation, 
     channel.doneEvent = false;
     channel.requestEvent = false;
     return result;
+}
+
+void httpc_ChannelCancel(httpc_Channel& channel)
+{
+    std::lock_guard lock(channel.lock);
+    channel.cancelled = true;
+    if (channel.isConnected) {
+        // Wakes a worker blocked in the socket; the owner's transfer then
+        // fails and its disconnect closes the socket.
+        ::shutdown(channel.channelSocket, SHUT_RDWR);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -38,6 +39,7 @@ struct httpc_Channel {
     ChannelOp pendingOp = ChannelOp::Send;
     bool isOpen = false;
     bool isConnected = false;
+    std::atomic<bool> cancelled{false}; // set once by httpc_ChannelCancel, from any thread
     char* opBuffer = nullptr;
     std::int32_t opSize = 0;
     std::int32_t timeoutMs = kDefaultTimeoutMs;
@@ -55,3 +57,6 @@ std::int32_t httpc_ChannelDisconnect(httpc_Channel& channel);
 // opResult), kTransferFailed, or kTransferTimedOut (the connection is then
 // closed).
 std::int32_t httpc_ChannelTransfer(httpc_Channel& channel, ChannelOp operation, char* buffer, std::int32_t size);
+// Any thread: wakes a connect or transfer in progress and makes it, and every
+// later one, fail.
+void httpc_ChannelCancel(httpc_Channel& channel);

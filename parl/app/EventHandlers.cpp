@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "recognition/RecognitionFront.h"
 #include "sound/SoundPlayer.h"
+#include "usage/UsageStore.h"
 
 void InitEventHandlers(HWND mainWindow)
 {
@@ -70,4 +71,5 @@ void ReleaseGlobals()
     TheRecognitionFront().Destroy();
     ReleaseLessonData();
     ReleaseProgressStore();
+    ReleaseUsageStore();
 }

@@ -9,13 +9,17 @@
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "upgrade/PatchListIni.h"
+#include "upgrade/Upgrade.h"
 
 namespace {
 
 // A downloaded upgrade waits to be installed.
 bool UpgradePending()
 {
-    return platform::ReadProfileInt("Parl", "MayIReplace", 0, "..\\UpgradePatch\\patch.ini") != 0;
+    int mayIReplace = 0;
+    ReadIniInt("Parl", "MayIReplace", kPatchListPath, &mayIReplace);
+    return mayIReplace != 0;
 }
 
 } // namespace

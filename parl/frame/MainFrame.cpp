@@ -12,6 +12,7 @@
 #include "platform/framework/Application.h"
 #include "upgrade/Upgrade.h"
 #include "usage/UsageRecord.h"
+#include "usage/UsageStore.h"
 #include "widgets/DrawingHelpers.h"
 #include "widgets/SkinFolder.h"
 
@@ -56,7 +57,7 @@ int CMainFrame::OnCreate()
     CreatePages();
     StartUpgradeCheck();
     SetActiveView(nullptr, FALSE);
-    BeginUsageRun();
+    m_usageReport.BeginRun();
     return 0;
 }
 
@@ -148,7 +149,7 @@ void CMainFrame::ShowGoalDialog()
 
 void CMainFrame::OnDestroy()
 {
-    EndUsageRun();
+    m_usageReport.EndRun();
     SetActiveView(nullptr, FALSE);
     StopEventHandlers();
     fw::FrameWindow::OnDestroy();

@@ -6,6 +6,7 @@
 #include "frame/MainFrameOperations.h"
 #include "platform/Sync.h"
 #include "platform/framework/FrameWindow.h"
+#include "usage/UsageReport.h"
 
 class CTitleView;
 class CStateView;
@@ -104,6 +105,7 @@ private:
 
     std::shared_ptr<CUpgrade> m_pUpgrade;
     platform::Thread m_upgradeThread;
+    UsageReport m_usageReport;
     HBITMAP m_hBackground = nullptr;
     int m_goalLesson = 0;
     int m_shownPage = 0;

@@ -1,8 +1,22 @@
 #include "upgrade/Upgrade.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <set>
 #include <utility>
 
+#include "Netfetch.h"
+#include "app/ServiceSettings.h"
+#include "platform/Ini.h"
+#include "platform/Paths.h"
+#include "upgrade/DirectoryChain.h"
+#include "upgrade/PatchListIni.h"
+#include "upgrade/VersionCompare.h"
+
 namespace {
+
+constexpr const char* kFetchedListPath = "..\\UpgradePatch\\patch.ini.new";
+constexpr const char* kMissingVersion = "0.0.0.0";
 
 std::function<std::shared_ptr<CUpgrade>()>& Maker()
 {
@@ -10,24 +24,289 @@ std::function<std::shared_ptr<CUpgrade>()>& Maker()
     return maker;
 }
 
+void Diagnose(const std::string& message)
+{
+    std::fprintf(stderr, "upgrade check: %s\n", message.c_str());
+}
+
+const char* VerdictText(patchtrust::ListVerdict verdict)
+{
+    switch (verdict) {
+    case patchtrust::ListVerdict::Unreadable:
+        return "cannot be read";
+    case patchtrust::ListVerdict::Malformed:
+        return "is not a patch list";
+    case patchtrust::ListVerdict::BadSignature:
+        return "is not signed with the patch key";
+    default:
+        return "is accepted";
+    }
+}
+
+const char* FileVerdictText(patchtrust::FileVerdict verdict)
+{
+    switch (verdict) {
+    case patchtrust::FileVerdict::Unreadable:
+        return "cannot be read";
+    case patchtrust::FileVerdict::WrongLength:
+        return "has another length than the list gives";
+    case patchtrust::FileVerdict::WrongDigest:
+        return "has another SHA-256 than the list gives";
+    default:
+        return "matches";
+    }
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(platform::MapPath(path), ignored);
+}
+
+// Writes the whole body into `path`; a file that cannot be written whole is
+// removed.
+bool WriteBody(const std::string& path, const char* bytes, std::size_t length)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MoveDownloadFile(const char* downloadName, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::copy_file(downloadName, path, std::filesystem::copy_options::overwrite_existing, error);
+    std::remove(downloadName);
+    if (error) {
+        std::filesystem::remove(path, error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-CUpgrade::CUpgrade() = default;
+std::string UpdatePageUrl()
+{
+    return ServiceAddress() + "/Update.aspx?v=" + kBuiltInVersion;
+}
 
-CUpgrade::~CUpgrade() = default;
+CUpgrade::CUpgrade()
+{
+    m_hasKey = ReadPatchPublicKey(m_key);
+}
 
-void CUpgrade::Check() {}
+CUpgrade::~CUpgrade()
+{
+    if (m_handle != nullptr) {
+        _httpc_Close(m_handle);
+    }
+}
 
 void CUpgrade::Cancel()
 {
     m_cancelled = true;
+    std::lock_guard lock(m_sessionLock);
+    if (m_handle != nullptr) {
+        _httpc_Cancel(m_handle);
+    }
 }
 
-void UpgradeThreadProc(std::shared_ptr<CUpgrade> upgrade)
+httpc_Session* CUpgrade::Session()
+{
+    std::lock_guard lock(m_sessionLock);
+    if (m_handle == nullptr && !m_cancelled.load()) {
+        m_handle = _httpc_Create();
+    }
+    return m_handle;
+}
+
+int CUpgrade::Run()
+{
+    if (!m_hasKey) {
+        Diagnose("service.ini has no PatchKey; no upgrade is looked for");
+        return 0;
+    }
+    platform::CreateDirectory(kUpgradeFolder);
+    if (!FetchPatchList()) {
+        return 0;
+    }
+    std::string version = platform::ReadProfileString("Parl", "Version", kMissingVersion, kPatchListPath);
+    if (version.empty()) {
+        version = kMissingVersion;
+    }
+    if (CompareVersions(kBuiltInVersion, version.c_str()) < 0 && !Cancelled() &&
+        DownloadPatches(kPatchListPath) == 1 && CreateClientPaths() > 0) {
+        WriteMayIReplace(kPatchListPath, 1);
+    }
+    return 0;
+}
+
+bool CUpgrade::FetchPatchList()
+{
+    const int result = Download(kFetchedListPath, UpdatePageUrl().c_str());
+    if (result != kDownloaded) {
+        RemoveFile(kFetchedListPath);
+        if (!Cancelled()) {
+            Diagnose("the update page gave no patch list (" + std::to_string(result) + ")");
+        }
+        return false;
+    }
+    patchtrust::PatchList list;
+    if (!VerifiedList(kFetchedListPath, list)) {
+        RemoveFile(kFetchedListPath);
+        return false;
+    }
+    // The signature leaves MayIReplace out, so a list may arrive with it set;
+    // only this check sets it, after the files have been checked.
+    if (list.mayIReplace != 0 && WriteMayIReplace(kFetchedListPath, 0) != 0) {
+        RemoveFile(kFetchedListPath);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(platform::MapPath(kFetchedListPath), platform::MapPath(kPatchListPath), error);
+    if (error) {
+        Diagnose("the patch list cannot be kept: " + error.message());
+        RemoveFile(kFetchedListPath);
+        return false;
+    }
+    return true;
+}
+
+bool CUpgrade::VerifiedList(const char* iniPath, patchtrust::PatchList& list) const
+{
+    const auto verdict = patchtrust::VerifyPatchListFile(platform::MapPath(iniPath), m_key, list);
+    if (verdict != patchtrust::ListVerdict::Verified) {
+        Diagnose(std::string("the patch list ") + VerdictText(verdict) + "; it is not used");
+        return false;
+    }
+    return true;
+}
+
+int CUpgrade::Download(const char* destPath, const char* url)
+{
+    if (destPath == nullptr || url == nullptr) {
+        return kOtherFailure;
+    }
+    httpc_Session* session = Session();
+    if (session == nullptr) {
+        return kOtherFailure;
+    }
+    switch (_httpc_IssueHttpRequest(session, url, 0, nullptr, 0)) {
+    case HTTPC_OK:
+        break;
+    case HTTPC_TIMEOUT:
+        return kTimedOut;
+    case HTTPC_FAILED:
+        return kTransferFailed;
+    default:
+        return kOtherFailure;
+    }
+    std::int32_t code = 200;
+    char reason[HTTPC_TEXT_BUFFER_SIZE] = "";
+    switch (_httpc_GetHttpStatus(session, &code, reason)) {
+    case 0:
+        break;
+    case -2:
+        return kTimedOut;
+    case -1:
+        return kTransferFailed;
+    default:
+        return kOtherFailure;
+    }
+    if (code != 200) {
+        return kWrongStatus;
+    }
+    std::int32_t kind = HTTPC_BODY_IN_MEMORY;
+    std::int32_t length = 0;
+    const char* body = _httpc_GetResponseBody(session, &kind, &length);
+    if (body == nullptr || length < 0) {
+        return kOtherFailure;
+    }
+    const std::string path = platform::MapPath(destPath);
+    if (kind == HTTPC_BODY_IN_MEMORY) {
+        return WriteBody(path, body, static_cast<std::size_t>(length)) ? kDownloaded : kOtherFailure;
+    }
+    if (kind == HTTPC_BODY_IN_FILE) {
+        return MoveDownloadFile(body, path) ? kDownloaded : kOtherFailure;
+    }
+    return kOtherFailure;
+}
+
+int CUpgrade::DownloadPatches(const char* iniPath)
+{
+    if (iniPath == nullptr) {
+        return 0;
+    }
+    WriteMayIReplace(iniPath, 0);
+    patchtrust::PatchList list;
+    if (!VerifiedList(iniPath, list)) {
+        return 0;
+    }
+    // Every file waits under its bare name in one folder: two of one name
+    // would leave one target without its file.
+    std::set<std::string> names;
+    for (const patchtrust::PatchEntry& entry : list.entries) {
+        if (!names.insert(entry.fileName).second) {
+            Diagnose("the patch list names " + entry.fileName + " twice; it is not installed");
+            return 0;
+        }
+    }
+    for (const patchtrust::PatchEntry& entry : list.entries) {
+        if (Cancelled()) {
+            return 0;
+        }
+        const std::string destination = std::string(kUpgradeFolder) + entry.fileName;
+        const int result = Download(destination.c_str(), entry.url.c_str());
+        if (result != kDownloaded) {
+            if (!Cancelled()) {
+                Diagnose(entry.url + " was not downloaded (" + std::to_string(result) + ")");
+            }
+            return 0;
+        }
+    }
+    return DownloadsMatch(list) ? 1 : 0;
+}
+
+bool CUpgrade::DownloadsMatch(const patchtrust::PatchList& list) const
+{
+    for (const patchtrust::PatchEntry& entry : list.entries) {
+        const std::string path = platform::MapPath(std::string(kUpgradeFolder) + entry.fileName);
+        const auto verdict = patchtrust::CheckDownloadedFile(path, entry);
+        if (verdict != patchtrust::FileVerdict::Matches) {
+            Diagnose("the download of " + entry.fileName + " " + FileVerdictText(verdict) +
+                     "; the upgrade is not installed");
+            return false;
+        }
+    }
+    return true;
+}
+
+int CUpgrade::CreateClientPaths()
+{
+    int count = 0;
+    ReadIniInt("Patch", "Count", kPatchListPath, &count);
+    for (int index = 0; index < count; ++index) {
+        const std::string section = "Patch" + std::to_string(index);
+        const std::string clientPath = platform::ReadProfileString(section, "ClientPath", "", kPatchListPath);
+        CreateDirectoryChain(clientPath.c_str());
+    }
+    return count;
+}
+
+int UpgradeThreadProc(std::shared_ptr<CUpgrade> upgrade)
 {
     if (upgrade != nullptr && !upgrade->Cancelled()) {
-        upgrade->Check();
+        upgrade->Run();
     }
+    return 0;
 }
 
 std::shared_ptr<CUpgrade> CreateUpgradeCheck()

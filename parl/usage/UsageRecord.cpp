@@ -1,25 +1,46 @@
 #include "usage/UsageRecord.h"
 
 #include "platform/Clock.h"
+#include "usage/UsageStore.h"
 
-// The usage record keeps these figures for the usage report; until the record
-// is kept, they are computed and dropped.
-void AddStudySecondsSince(int lesson, long long lessonStart)
+namespace {
+
+bool IsCountedLesson(int lesson)
 {
-    if (lessonStart == 0 || lesson < 1) {
-        return;
-    }
-    [[maybe_unused]] const auto seconds = static_cast<int>(platform::CurrentTimeSeconds() - lessonStart);
+    return lesson >= 1 && lesson <= kUsageLessonCount;
 }
 
-void RecordMicrophoneState(int) {}
+} // namespace
 
-void RecordLessonSelected(int) {}
+void AddStudySecondsSince(int lesson, long long lessonStart)
+{
+    UsageRecord* record = MappedUsageRecord();
+    if (record == nullptr || lessonStart == 0 || !IsCountedLesson(lesson)) {
+        return;
+    }
+    const auto seconds = static_cast<std::int32_t>(platform::CurrentTimeSeconds() - lessonStart);
+    if (seconds > 0) {
+        record->secondsStudied[lesson - 1] += seconds;
+    }
+}
 
-void BeginUsageRun() {}
+void RecordMicrophoneState(int state)
+{
+    if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
+        record->micState = state;
+    }
+}
 
-void RecordRunEnd() {}
+void RecordLessonSelected(int lesson)
+{
+    if (UsageRecord* record = MappedUsageRecord(); record != nullptr && IsCountedLesson(lesson)) {
+        record->timesSelected[lesson - 1] += 1;
+    }
+}
 
-void EndUsageRun() {}
-
-void CloseUsageStore() {}
+void RecordRunEnd()
+{
+    if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
+        record->end = platform::CurrentTimeSeconds();
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -70,6 +73,36 @@ TEST(NetfetchLibraryTest, TimeOutIsASettingOfTheEnvironment)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     _httpc_Close(session);
     ::unsetenv("QUORVELLAN_NETFETCH_TIMEOUT_MS");
+}
+
+TEST(NetfetchLibraryTest, CancelFromAnotherThreadEndsAStalledRequestAndEveryLaterOne)
+{
+    ::unsetenv("QUORVELLAN_NETFETCH_TIMEOUT_MS");
+    testsupport::InstallationTree installation;
+    testsupport::WebService service;
+    ASSERT_TRUE(service.Start());
+    service.SetFault("/stall", testsupport::Fault{testsupport::FaultKind::Stall});
+    service.ServeRaw("/ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    httpc_Session* session = _httpc_Create();
+    ASSERT_NE(session, nullptr);
+    auto request = std::async(std::launch::async, [&] {
+        return _httpc_IssueHttpRequest(session, (service.BaseUrl() + "/stall").c_str(), 0, nullptr, 0);
+    });
+    for (int waited = 0; waited < 20000 && service.Requests().empty(); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(service.Requests().size(), 1u) << "the request is held by the service";
+
+    _httpc_Cancel(session);
+
+    // Its time-out is 60 s; the cancel ends it long before.
+    ASSERT_EQ(request.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(request.get(), -1);
+    EXPECT_EQ(_httpc_IssueHttpRequest(session, (service.BaseUrl() + "/ok").c_str(), 0, nullptr, 0), -1)
+        << "a cancelled handle makes no more requests";
+    EXPECT_EQ(service.Requests().size(), 1u);
+    _httpc_Cancel(nullptr);
+    _httpc_Close(session);
 }
 
 } // namespace

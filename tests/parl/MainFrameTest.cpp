@@ -29,11 +29,12 @@ public:
     platform::Event release{true, false};
     std::atomic<bool> returned{false};
 
-    void Check() override
+    int Run() override
     {
         started.set_value();
         release.Wait(INFINITE_WAIT);
         returned = true;
+        return 0;
     }
     void Cancel() override
     {

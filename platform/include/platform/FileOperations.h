@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Export.h"
+
+// Copying, replacing and deleting files and folders. Paths go through
+// MapPath. None of these follows a symbolic link that stands where a file is
+// replaced or deleted: the link itself is replaced or deleted. Any thread.
+namespace platform {
+
+enum class StagedMode { FromSource, FromTargetWhenPresent };
+
+// Copies `source` to a new file beside `target` and returns that file's
+// path, or empty on failure (nothing is left behind then). The copy is on
+// disk when this returns. Its permission bits are those of `source`, or with
+// FromTargetWhenPresent those of the file it will replace.
+QUORVELLAN_EXPORT std::string StageFileCopy(const std::string& source, const std::string& target, StagedMode mode);
+
+// Puts a staged copy in the place of `target` in one step: `target` is the
+// old file or the new one, never neither. False (the staged copy stays) when
+// the rename fails.
+QUORVELLAN_EXPORT bool CommitStagedFile(const std::string& staged, const std::string& target);
+
+// StageFileCopy (the mode of `source`, as the system's copy gives it) then
+// CommitStagedFile. False, with `target` unchanged, when
+// `source` and `target` are one file (a copy onto itself would destroy it),
+// or the copy or the rename fails.
+QUORVELLAN_EXPORT bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+// True when both paths name one existing file (after links).
+QUORVELLAN_EXPORT bool IsSameFile(const std::string& first, const std::string& second);
+
+// Removes a file or a symbolic link, never a folder. True when it was removed.
+QUORVELLAN_EXPORT bool DeleteFile(const std::string& path);
+
+// Removes a folder only when it is empty (a link to a folder is not removed).
+// True when it was removed.
+QUORVELLAN_EXPORT bool RemoveEmptyFolder(const std::string& path);
+
+// Creates every missing level of a folder path. True when it is a folder
+// afterwards.
+QUORVELLAN_EXPORT bool CreateFolderChain(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,6 @@
+#include "Procreaper.h"
+
+int main()
+{
+    return RunProcreaper();
+}

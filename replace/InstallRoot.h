@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The installation folder as the installer recorded it: value INSTALLROOT of
+// the product key SOFTWARE\MORQUENTTECH\BRIMVALE\ of the machine's key store.
+
+// 1 with the folder, ended by "/", in `root`; 0 when the value is missing,
+// empty, longer than 259 characters, or not an absolute path.
+int ReadInstallRoot(std::string& root);

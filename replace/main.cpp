@@ -1,0 +1,6 @@
+#include "Replace.h"
+
+int main()
+{
+    return RunReplace();
+}

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "MaintenanceSandbox.h"
+#include "platform/FileOperations.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/ShellFolders.h"
+
+using namespace platform;
+using testsupport::MaintenanceSandbox;
+using testsupport::ReadWholeFile;
+using testsupport::WaitForChild;
+using testsupport::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool StillRuns(pid_t process)
+{
+    int status = 0;
+    return ::waitpid(process, &status, WNOHANG) == 0;
+}
+
+void EndAndReap(pid_t process)
+{
+    ::kill(process, SIGKILL);
+    ::waitpid(process, nullptr, 0);
+}
+
+} // namespace
+
+// --- ending processes by the file name of their program ---
+
+TEST(EndingProcesses, EndsEveryProcessOfThatProgramWhateverItsCaseAndNoOther)
+{
+    MaintenanceSandbox sandbox;
+    struct Runner {
+        const char* folder;
+        const char* fileName;
+        bool ends;
+        pid_t process = -1;
+    };
+    Runner runners[] = {
+        {"a", "Parl.exe", true},      {"b", "PARL.EXE", true}, {"c", "parl.Exe", true},
+        {"d", "Parl.exe.old", false}, {"e", "Parl", false},    {"f", "MyParl.exe", false},
+    };
+    for (Runner& runner : runners) {
+        const auto program = testsupport::MakeDummyProgram(sandbox.Base() / runner.folder, runner.fileName);
+        runner.process = sandbox.Start(program, sandbox.Base(), {"600"});
+    }
+    // A process of that name that is not the sandbox's (another test's) is
+    // out of reach.
+    ::setenv("QUORVELLAN_PROCESS_TAG", (sandbox.Tag() + "-other").c_str(), 1);
+    const pid_t foreign = sandbox.Start(sandbox.Base() / "a" / "Parl.exe", sandbox.Base(), {"600"});
+    ::setenv("QUORVELLAN_PROCESS_TAG", sandbox.Tag().c_str(), 1);
+
+    EXPECT_EQ(KillProcessesByName("Parl.exe"), 1);
+
+    for (Runner& runner : runners) {
+        if (runner.ends) {
+            EXPECT_EQ(WaitForChild(runner.process, 5000), 128 + SIGKILL) << runner.fileName;
+        } else {
+            EXPECT_TRUE(StillRuns(runner.process)) << runner.fileName;
+            EndAndReap(runner.process);
+        }
+    }
+    EXPECT_TRUE(StillRuns(foreign));
+    EndAndReap(foreign);
+    EXPECT_EQ(KillProcessesByName("Parl.exe"), 0);
+}
+
+TEST(EndingProcesses, EndsOthersOfItsOwnNameButNeverItself)
+{
+    MaintenanceSandbox sandbox;
+    const pid_t waiting = sandbox.Start(END_BY_NAME_PROBE, sandbox.Base(), {"wait"});
+    // The probe that ends its namesakes survives to report that one matched.
+    EXPECT_EQ(sandbox.Run(END_BY_NAME_PROBE, sandbox.Base(), {"kill", "endbynameprobe"}), 11);
+    EXPECT_EQ(WaitForChild(waiting, 5000), 128 + SIGKILL);
+}
+
+TEST(EndingProcesses, TheSnapshotNamesTheProgramsOfTheSandboxOnly)
+{
+    MaintenanceSandbox sandbox;
+    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(sandbox.Base(), "Replace.exe"), sandbox.Base(),
+                                        {"600"});
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(TakeProcessSnapshot(processes));
+    ASSERT_EQ(processes.size(), 1u);
+    EXPECT_EQ(processes[0].processId, replace);
+    EXPECT_EQ(processes[0].programFileName, "Replace.exe");
+    EndAndReap(replace);
+}
+
+// --- the privilege to end processes ---
+
+namespace {
+
+void DropCapabilityToKill()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        ::_exit(100);
+    }
+    data[0].effective &= ~(1u << CAP_KILL);
+    if (::syscall(SYS_capset, &header, data) != 0) {
+        ::_exit(101);
+    }
+}
+
+void BecomeOrdinaryUser()
+{
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(102);
+    }
+}
+
+} // namespace
+
+TEST(DebugPrivilege, IsHeldWithTheCapabilityToKillOrAsAnOrdinaryUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give up the capability";
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int expected;
+    };
+    const Case cases[] = {
+        {"root", [] {}, 1},
+        {"root without CAP_KILL", DropCapabilityToKill, 0},
+        {"an ordinary user", BecomeOrdinaryUser, 1},
+    };
+    for (const Case& item : cases) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            item.prepare();
+            ::_exit(EnableDebugPrivilege());
+        }
+        EXPECT_EQ(WaitForChild(child, 5000), item.expected) << item.name;
+    }
+}
+
+// --- the machine's key store ---
+
+TEST(KeyStore, KeepsValuesPerKeyAndFindsValueNamesWithoutRegardToCase)
+{
+    MaintenanceSandbox sandbox;
+    ASSERT_TRUE(WriteRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "INSTALLROOT", "/opt/brimvale/"));
+    ASSERT_TRUE(WriteRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "UNINSTALL", ""));
+    EXPECT_TRUE(fs::is_regular_file(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini"));
+
+    std::string value;
+    EXPECT_TRUE(ReadRegistryValue("SOFTWARE/MORQUENTTECH/BRIMVALE", "installroot", value));
+    EXPECT_EQ(value, "/opt/brimvale/");
+    EXPECT_TRUE(ReadRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "UNINSTALL", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(ReadRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "VERSION", value));
+    EXPECT_FALSE(ReadRegistryValue("SOFTWARE\\MORQUENTTECH\\", "INSTALLROOT", value));
+    EXPECT_FALSE(ReadRegistryValue("SOFTWARE\\OTHER\\", "INSTALLROOT", value));
+}
+
+TEST(KeyStore, RefusesKeyPathsThatWouldLeaveTheStore)
+{
+    MaintenanceSandbox sandbox;
+    for (const char* path : {"..\\escaped\\", "SOFTWARE\\..\\..\\escaped", "", "\\", "A\\.\\B", "A\\values.ini\\"}) {
+        std::string value;
+        EXPECT_FALSE(WriteRegistryValue(path, "X", "1")) << path;
+        EXPECT_FALSE(ReadRegistryValue(path, "X", value)) << path;
+        EXPECT_EQ(DeleteRegistryKey(path), RegistryDeleteResult::Failed) << path;
+    }
+    EXPECT_FALSE(fs::exists(sandbox.Base() / "escaped"));
+    EXPECT_FALSE(fs::exists(sandbox.KeyStore().parent_path().parent_path() / "escaped"));
+}
+
+TEST(KeyStore, DeletesAKeyOnlyWhenItHasNoSubKeys)
+{
+    MaintenanceSandbox sandbox;
+    ASSERT_TRUE(WriteRegistryValue("A\\B\\", "X", "1"));
+    ASSERT_TRUE(WriteRegistryValue("A\\B\\C\\", "Y", "2"));
+
+    EXPECT_EQ(DeleteRegistryKey("A\\B\\"), RegistryDeleteResult::HasSubKeys);
+    std::string value;
+    EXPECT_TRUE(ReadRegistryValue("A\\B\\", "X", value));
+    EXPECT_EQ(DeleteRegistryKey("A\\B\\C\\"), RegistryDeleteResult::Deleted);
+    EXPECT_EQ(DeleteRegistryKey("A\\B\\"), RegistryDeleteResult::Deleted);
+    EXPECT_FALSE(ReadRegistryValue("A\\B\\", "X", value));
+    EXPECT_EQ(DeleteRegistryKey("A\\B\\"), RegistryDeleteResult::Missing);
+    EXPECT_TRUE(fs::is_directory(sandbox.KeyStore() / "A")); // the key above stays
+}
+
+TEST(KeyStore, AStoreThatCannotBeWrittenIsReported)
+{
+    MaintenanceSandbox sandbox;
+    WriteWholeFile(sandbox.Base() / "a-file", "x");
+    ::setenv("QUORVELLAN_REGISTRY_DIR", (sandbox.Base() / "a-file" / "registry").c_str(), 1);
+    EXPECT_FALSE(WriteRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "UNINSTALL", "Ready"));
+}
+
+// --- the user's special folders ---
+
+TEST(ShellFolders, FallBackToTheHomeFolderWithoutUserDirs)
+{
+    MaintenanceSandbox sandbox;
+    std::string path;
+    EXPECT_EQ(GetTemplatesFolder(path), 0);
+    EXPECT_EQ(path, sandbox.Home().string() + "/Templates/");
+    EXPECT_TRUE(fs::is_directory(sandbox.Templates())); // made for the copy it will hold
+    EXPECT_EQ(GetDesktopFolder(path), 0);
+    EXPECT_EQ(path, sandbox.Home().string() + "/Desktop/");
+    EXPECT_EQ(GetProgramsFolder(path), 0);
+    EXPECT_EQ(path, sandbox.Home().string() + "/.local/share/applications/");
+}
+
+TEST(ShellFolders, FollowTheUserDirsEntries)
+{
+    MaintenanceSandbox sandbox;
+    fs::create_directories(sandbox.Home() / ".config");
+    fs::create_directories(sandbox.Elsewhere() / "Bureau");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs",
+                   "# written by xdg-user-dirs-update\n"
+                   "XDG_DESKTOP_DIR=\"" + (sandbox.Elsewhere() / "Bureau").string() + "\"\n"
+                   "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    std::string path;
+    EXPECT_EQ(GetDesktopFolder(path), 0);
+    EXPECT_EQ(path, (sandbox.Elsewhere() / "Bureau").string() + "/");
+    EXPECT_EQ(GetTemplatesFolder(path), 0);
+    EXPECT_EQ(path, sandbox.Home().string() + "/Vorlagen/");
+    EXPECT_TRUE(fs::is_directory(sandbox.Home() / "Vorlagen"));
+}
+
+TEST(ShellFolders, ReportAFolderSwitchedOffMissingOrWithoutHome)
+{
+    MaintenanceSandbox sandbox;
+    fs::create_directories(sandbox.Home() / ".config");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs",
+                   "XDG_TEMPLATES_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    std::string path = "stale";
+    EXPECT_EQ(GetTemplatesFolder(path), -1);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(GetDesktopFolder(path), -2); // never made: it is only cleaned up
+    EXPECT_FALSE(fs::exists(sandbox.Home() / "Schreibtisch"));
+
+    ::unsetenv("HOME");
+    EXPECT_EQ(GetProgramsFolder(path), -1);
+}
+
+// --- replacing and deleting files ---
+
+TEST(FileReplacement, NeverCopiesAFileOntoItself)
+{
+    MaintenanceSandbox sandbox;
+    const auto file = sandbox.Base() / "Replace.exe";
+    WriteWholeFile(file, "the installer");
+    fs::create_symlink(file, sandbox.Base() / "alias.exe");
+
+    EXPECT_FALSE(CopyFileReplacing(file.string(), file.string()));
+    EXPECT_FALSE(CopyFileReplacing((sandbox.Base() / "alias.exe").string(), file.string()));
+    EXPECT_EQ(ReadWholeFile(file), "the installer");
+    for (const auto& entry : fs::directory_iterator(sandbox.Base())) {
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(FileReplacement, ReplacesALinkAtTheTargetInsteadOfWritingThroughIt)
+{
+    MaintenanceSandbox sandbox;
+    const auto victim = sandbox.Elsewhere() / "victim";
+    WriteWholeFile(victim, "keep me");
+    WriteWholeFile(sandbox.Base() / "new", "new bytes");
+    fs::create_symlink(victim, sandbox.Base() / "target");
+
+    ASSERT_TRUE(CopyFileReplacing((sandbox.Base() / "new").string(), (sandbox.Base() / "target").string()));
+    EXPECT_FALSE(fs::is_symlink(sandbox.Base() / "target"));
+    EXPECT_EQ(ReadWholeFile(sandbox.Base() / "target"), "new bytes");
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+}
+
+TEST(FileReplacement, ACopyTakesTheSourcesModeAStagedReplacementMayKeepTheTargets)
+{
+    MaintenanceSandbox sandbox;
+    const auto source = sandbox.Base() / "source";
+    WriteWholeFile(source, "program");
+    ::chmod(source.c_str(), 0755);
+    for (const char* name : {"copied", "staged", "fresh"}) {
+        WriteWholeFile(sandbox.Base() / name, "old");
+        ::chmod((sandbox.Base() / name).c_str(), 0600);
+    }
+    fs::remove(sandbox.Base() / "fresh");
+
+    ASSERT_TRUE(CopyFileReplacing(source.string(), (sandbox.Base() / "copied").string()));
+    for (const char* name : {"staged", "fresh"}) {
+        const std::string target = (sandbox.Base() / name).string();
+        const std::string staged = StageFileCopy(source.string(), target, StagedMode::FromTargetWhenPresent);
+        ASSERT_FALSE(staged.empty());
+        ASSERT_TRUE(CommitStagedFile(staged, target));
+    }
+    const auto modeOf = [&](const char* name) {
+        struct stat info {};
+        ::stat((sandbox.Base() / name).c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf("copied"), 0755u);
+    EXPECT_EQ(modeOf("staged"), 0600u);
+    EXPECT_EQ(modeOf("fresh"), 0755u);
+    EXPECT_EQ(ReadWholeFile(sandbox.Base() / "staged"), "program");
+}
+
+TEST(FileReplacement, AFailedCopyLeavesTheTargetAndNoStagedFile)
+{
+    MaintenanceSandbox sandbox;
+    WriteWholeFile(sandbox.Base() / "target", "old");
+    EXPECT_FALSE(CopyFileReplacing((sandbox.Base() / "missing").string(), (sandbox.Base() / "target").string()));
+    EXPECT_TRUE(StageFileCopy((sandbox.Base() / "missing").string(), (sandbox.Base() / "target").string(),
+                              StagedMode::FromSource)
+                    .empty());
+    EXPECT_EQ(ReadWholeFile(sandbox.Base() / "target"), "old");
+    for (const auto& entry : fs::directory_iterator(sandbox.Base())) {
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(FileDeletion, RemovesFilesAndLinksButNeverWhatALinkPointsTo)
+{
+    MaintenanceSandbox sandbox;
+    const auto victim = sandbox.Elsewhere() / "victim";
+    WriteWholeFile(victim, "keep me");
+    fs::create_directories(sandbox.Elsewhere() / "empty");
+    fs::create_symlink(victim, sandbox.Base() / "file-link");
+    fs::create_symlink(sandbox.Elsewhere() / "empty", sandbox.Base() / "folder-link");
+    fs::create_directories(sandbox.Base() / "full");
+    WriteWholeFile(sandbox.Base() / "full/x", "x");
+
+    EXPECT_TRUE(DeleteFile((sandbox.Base() / "file-link").string()));
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+    EXPECT_FALSE(DeleteFile((sandbox.Base() / "full").string()));
+    EXPECT_FALSE(RemoveEmptyFolder((sandbox.Base() / "full").string()));
+    EXPECT_FALSE(RemoveEmptyFolder((sandbox.Base() / "folder-link").string()));
+    EXPECT_FALSE(RemoveEmptyFolder((sandbox.Base() / "folder-link/").string()));
+    EXPECT_TRUE(fs::is_directory(sandbox.Elsewhere() / "empty"));
+    EXPECT_TRUE(DeleteFile((sandbox.Base() / "full/x").string()));
+    EXPECT_TRUE(RemoveEmptyFolder((sandbox.Base() / "full/").string()));
+    EXPECT_FALSE(fs::exists(sandbox.Base() / "full"));
+}

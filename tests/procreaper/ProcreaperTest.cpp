@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "MaintenanceSandbox.h"
+
+using testsupport::MaintenanceSandbox;
+using testsupport::ReadLines;
+using testsupport::ReadWholeFile;
+using testsupport::WaitForChild;
+using testsupport::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Procreaper in the installation's Release folder, beside a stand-in for the
+// patch installer that logs where it was started.
+class ProcreaperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.InstallProgram(PROCREAPER_EXE, sandbox.Release());
+        testsupport::WriteStandIn(sandbox.Release() / "Replace.exe", log, "installer");
+        installer = ReadWholeFile(sandbox.Release() / "Replace.exe");
+    }
+
+    int RunProcreaper() { return sandbox.Run(sandbox.Release() / "Procreaper.exe", sandbox.Release()); }
+
+    MaintenanceSandbox sandbox;
+    fs::path log = sandbox.Base() / "started.log";
+    std::string installer;
+};
+
+} // namespace
+
+TEST_F(ProcreaperTest, EndsTheMainProgramAndTheInstallerThenStartsTheInstallersCopy)
+{
+    const auto running = sandbox.Base() / "running";
+    const pid_t parl = sandbox.Start(testsupport::MakeDummyProgram(running, "Parl.exe"), running, {"600"});
+    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(running, "Replace.exe"), running, {"600"});
+    const pid_t bystander = sandbox.Start(testsupport::MakeDummyProgram(running, "Parlour.exe"), running, {"600"});
+
+    EXPECT_EQ(RunProcreaper(), 0);
+
+    EXPECT_EQ(WaitForChild(parl, 5000), 128 + SIGKILL);
+    EXPECT_EQ(WaitForChild(replace, 5000), 128 + SIGKILL);
+    EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0);
+    ::kill(bystander, SIGKILL);
+    ::waitpid(bystander, nullptr, 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+}
+
+TEST_F(ProcreaperTest, OverwritesAnOlderCopyInTheTemplatesFolder)
+{
+    fs::create_directories(sandbox.Templates());
+    // Left by an earlier upgrade, and not even runnable any more.
+    WriteWholeFile(sandbox.Templates() / "Replace.exe", "#!/bin/sh\necho stale >> '" + log.string() + "'\n");
+
+    EXPECT_EQ(RunProcreaper(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+}
+
+TEST_F(ProcreaperTest, WithoutATemplatesFolderStartsTheInstallerWhereItLiesAndKeepsIt)
+{
+    fs::create_directories(sandbox.Home() / ".config");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+
+    EXPECT_EQ(RunProcreaper(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer); // not copied onto itself
+    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Release()).string()});
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "MaintenanceSandbox.h"
+#include "PatchInstaller.h"
+#include "platform/Ini.h"
+
+using testsupport::MaintenanceSandbox;
+using testsupport::ReadWholeFile;
+using testsupport::SignedUpgrade;
+using testsupport::UpgradeFile;
+using testsupport::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<UpgradeFile> kUpgrade = {
+    {"..\\Release\\", "Parl.exe", "#!/bin/sh\n# new main program\n"},
+    {"..\\Data\\", "zel_1.bin", "new lesson"},
+    {"..\\Data\\sounds\\zel_6\\", "a.mp3", "new sound"}, // a folder the installation lacks
+};
+
+// An installation with the old files that the upgrade replaces.
+class PatchInstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteWholeFile(sandbox.Release() / "Parl.exe", "old main program");
+        ::chmod((sandbox.Release() / "Parl.exe").c_str(), 0755);
+        WriteWholeFile(sandbox.Data() / "zel_1.bin", "old lesson");
+    }
+
+    std::string Root() const { return sandbox.Root().string() + "/"; }
+
+    void ExpectOldInstallation() const
+    {
+        EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Parl.exe"), "old main program");
+        EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
+        EXPECT_FALSE(fs::exists(sandbox.Data() / "sounds/zel_6/a.mp3"));
+        ExpectNoStagedCopies();
+    }
+
+    void ExpectNoStagedCopies() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(sandbox.Root())) {
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+        }
+    }
+
+    MaintenanceSandbox sandbox;
+    SignedUpgrade upgrade;
+};
+
+std::vector<std::string> FileNamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(PatchInstallerTest, PutsEveryListedFileInPlaceAndRemovesItsDownload)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+
+    const InstallReport report = InstallPatchList(Root());
+
+    EXPECT_EQ(report.outcome, InstallOutcome::Installed) << report.problem;
+    EXPECT_EQ(report.filesInstalled, 3);
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Parl.exe"), kUpgrade[0].bytes);
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "new lesson");
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");
+    struct stat info {};
+    ::stat((sandbox.Release() / "Parl.exe").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0755u); // still runnable
+    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
+    ExpectNoStagedCopies();
+}
+
+TEST_F(PatchInstallerTest, ANewProgramFileIsMadeRunnableOtherNewFilesAreNot)
+{
+    upgrade.Lay(sandbox, {{"..\\Release\\", "Helper.exe", "#!/bin/sh\n"}, {"..\\Data\\", "b.bin", "data"}});
+
+    ASSERT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::Installed);
+
+    const auto permissions = [](const fs::path& path) { return fs::status(path).permissions(); };
+    EXPECT_NE(permissions(sandbox.Release() / "Helper.exe") & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(permissions(sandbox.Data() / "b.bin") & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(PatchInstallerTest, AListWithoutFilesInstallsNothing)
+{
+    upgrade.Lay(sandbox, {});
+    const InstallReport report = InstallPatchList(Root());
+    EXPECT_EQ(report.outcome, InstallOutcome::Installed);
+    EXPECT_EQ(report.filesInstalled, 0);
+    ExpectOldInstallation();
+}
+
+TEST_F(PatchInstallerTest, ALinkAtATargetIsReplacedNotWrittenThrough)
+{
+    WriteWholeFile(sandbox.Elsewhere() / "victim", "keep me");
+    fs::remove(sandbox.Data() / "zel_1.bin");
+    fs::create_symlink(sandbox.Elsewhere() / "victim", sandbox.Data() / "zel_1.bin");
+    upgrade.Lay(sandbox, kUpgrade);
+
+    ASSERT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::Installed);
+
+    EXPECT_FALSE(fs::is_symlink(sandbox.Data() / "zel_1.bin"));
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "new lesson");
+    EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "victim"), "keep me");
+}
+
+TEST_F(PatchInstallerTest, AFolderLinkedOutOfTheInstallationIsNeverWrittenInto)
+{
+    fs::create_directory_symlink(sandbox.Elsewhere(), sandbox.Data() / "sounds");
+    upgrade.Lay(sandbox, kUpgrade);
+
+    const InstallReport report = InstallPatchList(Root());
+
+    EXPECT_EQ(report.outcome, InstallOutcome::TargetRefused);
+    EXPECT_NE(report.problem.find("..\\Data\\sounds\\zel_6\\"), std::string::npos) << report.problem;
+    EXPECT_TRUE(fs::is_empty(sandbox.Elsewhere()));
+    ExpectOldInstallation();
+}
+
+TEST_F(PatchInstallerTest, ATargetThatIsAFolderIsRefused)
+{
+    fs::remove(sandbox.Data() / "zel_1.bin");
+    fs::create_directory(sandbox.Data() / "zel_1.bin");
+    upgrade.Lay(sandbox, kUpgrade);
+
+    EXPECT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::TargetRefused);
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Parl.exe"), "old main program");
+    EXPECT_TRUE(fs::is_directory(sandbox.Data() / "zel_1.bin"));
+}
+
+// Every way an upgrade can be spoilt between the maker and this machine:
+// nothing of it is installed, the downloads stay where they are.
+struct SpoiltUpgrade {
+    const char* name;
+    std::function<void(const MaintenanceSandbox&)> spoil;
+    InstallOutcome expected;
+};
+
+void PrintTo(const SpoiltUpgrade& item, std::ostream* stream)
+{
+    *stream << item.name;
+}
+
+void ReplaceInList(const MaintenanceSandbox& sandbox, const std::string& from, const std::string& to)
+{
+    std::string text = ReadWholeFile(sandbox.Upgrade() / "patch.ini");
+    text.replace(text.find(from), from.size(), to);
+    WriteWholeFile(sandbox.Upgrade() / "patch.ini", text);
+}
+
+const SpoiltUpgrade kSpoiltUpgrades[] = {
+    {"download changed after signing",
+     [](const MaintenanceSandbox& s) { WriteWholeFile(s.Upgrade() / "zel_1.bin", "bad lesson"); },
+     InstallOutcome::FileRefused},
+    {"download cut short", [](const MaintenanceSandbox& s) { WriteWholeFile(s.Upgrade() / "a.mp3", "new"); },
+     InstallOutcome::FileRefused},
+    {"download missing", [](const MaintenanceSandbox& s) { fs::remove(s.Upgrade() / "a.mp3"); },
+     InstallOutcome::FileRefused},
+    {"target folder changed in the list",
+     [](const MaintenanceSandbox& s) { ReplaceInList(s, "ClientPath=..\\Data\\\r\n", "ClientPath=..\\Fonts\\\r\n"); },
+     InstallOutcome::ListRefused},
+    {"list signed by another key",
+     [](const MaintenanceSandbox& s) {
+         SignedUpgrade other;
+         const std::string key = testsupport::ReadWholeFile(s.Release() / "service.ini");
+         other.Lay(s, kUpgrade);
+         WriteWholeFile(s.Release() / "service.ini", key);
+     },
+     InstallOutcome::ListRefused},
+    {"signature removed",
+     [](const MaintenanceSandbox& s) {
+         std::string text = ReadWholeFile(s.Upgrade() / "patch.ini");
+         WriteWholeFile(s.Upgrade() / "patch.ini", text.substr(0, text.find("[Signature]")));
+     },
+     InstallOutcome::ListRefused},
+    {"list missing", [](const MaintenanceSandbox& s) { fs::remove(s.Upgrade() / "patch.ini"); },
+     InstallOutcome::ListRefused},
+    {"installation without a key", [](const MaintenanceSandbox& s) { fs::remove(s.Release() / "service.ini"); },
+     InstallOutcome::NoPublicKey},
+    {"key damaged",
+     [](const MaintenanceSandbox& s) {
+         platform::WriteProfileString("Service", "PatchKey", "not a key", (s.Release() / "service.ini").string());
+     },
+     InstallOutcome::NoPublicKey},
+};
+
+class SpoiltUpgradeTest : public PatchInstallerTest, public ::testing::WithParamInterface<SpoiltUpgrade> {};
+
+TEST_P(SpoiltUpgradeTest, IsNotInstalledAtAll)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    GetParam().spoil(sandbox);
+    const auto downloadsBefore = FileNamesIn(sandbox.Upgrade());
+
+    const InstallReport report = InstallPatchList(Root());
+
+    EXPECT_EQ(report.outcome, GetParam().expected);
+    EXPECT_EQ(report.filesInstalled, 0);
+    EXPECT_FALSE(report.problem.empty());
+    ExpectOldInstallation();
+    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), downloadsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoilt, SpoiltUpgradeTest, ::testing::ValuesIn(kSpoiltUpgrades),
+                         [](const ::testing::TestParamInfo<SpoiltUpgrade>& info) {
+                             std::string name = info.param.name;
+                             for (char& character : name) {
+                                 character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+                             }
+                             return name;
+                         });

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MaintenanceSandbox.h"
+#include "platform/Ini.h"
+#include "platform/Registry.h"
+
+using testsupport::MaintenanceSandbox;
+using testsupport::ReadLines;
+using testsupport::ReadWholeFile;
+using testsupport::SignedUpgrade;
+using testsupport::UpgradeFile;
+using testsupport::WaitForChild;
+using testsupport::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<UpgradeFile> kUpgrade = {
+    {"..\\Data\\", "zel_1.bin", "new lesson"},
+    {"..\\Data\\sounds\\zel_6\\", "a.mp3", "new sound"},
+    // The installer's own file in the installation: the running one is the copy.
+    {"..\\Release\\", "Replace.exe", "new installer"},
+};
+
+// Replace as Procreaper leaves it: its copy in the Templates folder, started
+// there; the installation has a stand-in main program that logs its start.
+class ReplaceProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.InstallProgram(REPLACE_EXE, sandbox.Release());
+        sandbox.InstallProgram(REPLACE_EXE, sandbox.Templates());
+        testsupport::WriteStandIn(sandbox.Release() / "Parl.exe", log, "parl");
+        WriteWholeFile(sandbox.Data() / "zel_1.bin", "old lesson");
+        sandbox.RecordInstallRoot();
+    }
+
+    int RunReplace() { return sandbox.Run(sandbox.Templates() / "Replace.exe", sandbox.Templates()); }
+
+    int MayIReplace() const
+    {
+        return platform::ReadProfileInt("Parl", "MayIReplace", -1, (sandbox.Upgrade() / "patch.ini").string());
+    }
+
+    std::vector<std::string> MainProgramStarted() const
+    {
+        return {"parl " + fs::canonical(sandbox.Release()).string()};
+    }
+
+    MaintenanceSandbox sandbox;
+    SignedUpgrade upgrade;
+    fs::path log = sandbox.Base() / "started.log";
+};
+
+} // namespace
+
+TEST_F(ReplaceProgramTest, EndsProcreaperInstallsTheUpgradeClearsTheFlagAndStartsTheMainProgram)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    WriteWholeFile(sandbox.Upgrade() / "Replace.log", "the reason of an earlier upgrade");
+    const auto running = sandbox.Base() / "running";
+    const pid_t procreaper = sandbox.Start(testsupport::MakeDummyProgram(running, "Procreaper.exe"), running, {"600"});
+
+    EXPECT_EQ(RunReplace(), 0);
+
+    EXPECT_EQ(WaitForChild(procreaper, 5000), 128 + SIGKILL);
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "new lesson");
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), "new installer");
+    EXPECT_EQ(MayIReplace(), 0);
+    EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "zel_1.bin"));
+    EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "Replace.log"));
+    EXPECT_EQ(ReadLines(log), MainProgramStarted());
+}
+
+TEST_F(ReplaceProgramTest, ARefusedUpgradeIsNotInstalledYetTheFlagIsClearedAndTheMainProgramStarts)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    WriteWholeFile(sandbox.Upgrade() / "a.mp3", "bad sound");
+
+    EXPECT_EQ(RunReplace(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
+    EXPECT_FALSE(fs::exists(sandbox.Data() / "sounds/zel_6/a.mp3"));
+    EXPECT_TRUE(fs::exists(sandbox.Upgrade() / "zel_1.bin"));
+    // Cleared, so that the next start does not run the chain again for nothing.
+    EXPECT_EQ(MayIReplace(), 0);
+    EXPECT_NE(ReadWholeFile(sandbox.Upgrade() / "Replace.log").find("a.mp3"), std::string::npos);
+    EXPECT_EQ(ReadLines(log), MainProgramStarted());
+}
+
+TEST_F(ReplaceProgramTest, NothingPendingInstallsNothingAndStartsTheMainProgram)
+{
+    upgrade.Lay(sandbox, kUpgrade, 0);
+
+    EXPECT_EQ(RunReplace(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
+    EXPECT_TRUE(fs::exists(sandbox.Upgrade() / "zel_1.bin"));
+    EXPECT_EQ(ReadLines(log), MainProgramStarted());
+}
+
+// Without a usable INSTALLROOT the installer does nothing at all: no file is
+// moved, the flag stays, and the main program is not started.
+TEST_F(ReplaceProgramTest, WithoutAUsableInstallRootDoesNothingAtAll)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    // Where a lost installer would find "a main program" if it went on.
+    testsupport::WriteStandIn(sandbox.Templates() / "Parl.exe", log, "stray");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"missing", [&] { platform::DeleteRegistryKey("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\"); }},
+        {"empty", [&] { sandbox.SetProductValue("INSTALLROOT", ""); }},
+        // Both name the installation, seen from the installer's copy.
+        {"relative", [&] { sandbox.SetProductValue("INSTALLROOT", "../../Brimvale/"); }},
+        {"too long",
+         [&] {
+             std::string longRoot = sandbox.Root().string() + "/";
+             while (longRoot.size() < 260) {
+                 longRoot += "./";
+             }
+             sandbox.SetProductValue("INSTALLROOT", longRoot);
+         }},
+        {"without a Release folder",
+         [&] { sandbox.SetProductValue("INSTALLROOT", sandbox.Elsewhere().string() + "/"); }},
+    };
+    for (const Case& item : cases) {
+        item.arrange();
+        EXPECT_EQ(RunReplace(), 0) << item.name;
+        ASSERT_TRUE(sandbox.WaitUntilQuiet()) << item.name;
+        EXPECT_EQ(MayIReplace(), 1) << item.name;
+        EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson") << item.name;
+        EXPECT_TRUE(fs::exists(sandbox.Upgrade() / "zel_1.bin")) << item.name;
+        EXPECT_FALSE(fs::exists(log)) << item.name;
+    }
+}

@@ -1,0 +1,277 @@
+#include "MaintenanceSandbox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "patchtrust/PatchSigning.h"
+#include "platform/Ini.h"
+#include "platform/Registry.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr const char* kProductKey = "SOFTWARE\\MORQUENTTECH\\BRIMVALE\\";
+
+std::string NewTag()
+{
+    static std::atomic<int> counter{0};
+    return "sandbox-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+bool IsZombie(const std::string& processFolder)
+{
+    std::ifstream file(processFolder + "/stat");
+    std::string line;
+    std::getline(file, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
+}
+
+std::vector<pid_t> TaggedProcesses(const std::string& tag)
+{
+    std::vector<pid_t> found;
+    const std::string wanted = "QUORVELLAN_PROCESS_TAG=" + tag;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string folder = "/proc/" + name;
+        std::ifstream environment(folder + "/environ", std::ios::binary);
+        std::string item;
+        bool tagged = false;
+        while (!tagged && std::getline(environment, item, '\0')) {
+            tagged = item == wanted;
+        }
+        if (tagged && !IsZombie(folder)) {
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+} // namespace
+
+MaintenanceSandbox::MaintenanceSandbox() : m_tag(NewTag())
+{
+    for (const auto& folder : {Release(), Data(), Root() / "QuorvellanUiRes", Upgrade(), Home(), Desktop(), Programs(),
+                               KeyStore(), Elsewhere(), Base() / "locks"}) {
+        std::filesystem::create_directories(folder);
+    }
+    const std::vector<std::pair<std::string, std::string>> environment = {
+        {"HOME", Home().string()},
+        {"XDG_CONFIG_HOME", (Home() / ".config").string()},
+        {"XDG_DATA_HOME", (Home() / ".local/share").string()},
+        {"QUORVELLAN_REGISTRY_DIR", KeyStore().string()},
+        {"QUORVELLAN_LOCK_DIR", (Base() / "locks").string()},
+        {"QUORVELLAN_BACKEND", "headless"},
+        {"QUORVELLAN_PROCESS_TAG", m_tag},
+    };
+    for (const auto& [name, value] : environment) {
+        const char* previous = std::getenv(name.c_str());
+        m_savedEnvironment.emplace_back(name, previous == nullptr ? std::string("\n") : std::string(previous));
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+MaintenanceSandbox::~MaintenanceSandbox()
+{
+    for (pid_t process : TaggedProcesses(m_tag)) {
+        ::kill(process, SIGKILL);
+    }
+    for (const auto& [name, value] : m_savedEnvironment) {
+        if (value == "\n") {
+            ::unsetenv(name.c_str());
+        } else {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+}
+
+void MaintenanceSandbox::RecordInstallRoot() const
+{
+    SetProductValue("INSTALLROOT", Root().string() + "/");
+}
+
+void MaintenanceSandbox::SetProductValue(const std::string& name, const std::string& value) const
+{
+    platform::WriteRegistryValue(kProductKey, name, value);
+}
+
+bool MaintenanceSandbox::ReadProductValue(const std::string& name, std::string& value) const
+{
+    return platform::ReadRegistryValue(kProductKey, name, value);
+}
+
+void MaintenanceSandbox::InstallProgram(const std::string& builtProgram, const std::filesystem::path& folder) const
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(builtProgram, folder / std::filesystem::path(builtProgram).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+pid_t MaintenanceSandbox::Start(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                                const std::vector<std::string>& arguments) const
+{
+    const std::string output = (Base() / "output.log").string();
+    std::vector<std::string> words = {program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    // The parent learns through a pipe closed on exec when the program runs,
+    // so that it can be found by its name as soon as this returns.
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(started[0]);
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::dup2(file, STDOUT_FILENO);
+        ::dup2(file, STDERR_FILENO);
+        if (::chdir(workingFolder.c_str()) != 0) {
+            ::_exit(120);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(121);
+    }
+    ::close(started[1]);
+    char ignored = 0;
+    while (::read(started[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    return child;
+}
+
+int MaintenanceSandbox::Run(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                            const std::vector<std::string>& arguments) const
+{
+    return WaitForChild(Start(program, workingFolder, arguments));
+}
+
+bool MaintenanceSandbox::WaitUntilQuiet(int limitMs) const
+{
+    for (int waited = 0; waited <= limitMs; waited += 10) {
+        if (TaggedProcesses(m_tag).empty()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string MaintenanceSandbox::Output() const
+{
+    return ReadWholeFile(Base() / "output.log");
+}
+
+int WaitForChild(pid_t child, int limitMs)
+{
+    for (int waited = 0; waited <= limitMs; waited += 5) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName)
+{
+    std::filesystem::create_directories(folder);
+    const auto path = folder / fileName;
+    const char* sleep = std::filesystem::exists("/usr/bin/sleep") ? "/usr/bin/sleep" : "/bin/sleep";
+    std::filesystem::copy_file(sleep, path, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path& log, const std::string& label)
+{
+    WriteWholeFile(path, "#!/bin/sh\necho \"" + label + " $(pwd -P)\" >> '" + log.string() + "'\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool WaitForFile(const std::filesystem::path& path, int limitMs)
+{
+    for (int waited = 0; waited <= limitMs; waited += 10) {
+        if (std::filesystem::exists(path)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+SignedUpgrade::SignedUpgrade()
+{
+    patchtrust::GenerateKeyPair(m_publicKey, m_secretKey);
+}
+
+void SignedUpgrade::WriteKey(const MaintenanceSandbox& sandbox) const
+{
+    platform::WriteProfileString("Service", "PatchKey", patchtrust::ToHex(m_publicKey.data(), m_publicKey.size()),
+                                 (sandbox.Release() / "service.ini").string());
+}
+
+std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
+                               int mayIReplace) const
+{
+    patchtrust::PatchList list;
+    list.version = "2.0.0.1";
+    for (const UpgradeFile& file : files) {
+        const auto download = sandbox.Upgrade() / file.fileName;
+        WriteWholeFile(download, file.bytes);
+        patchtrust::PatchEntry entry;
+        std::string urlPath = file.clientPath.substr(2);
+        for (char& character : urlPath) {
+            character = character == '\\' ? '/' : character;
+        }
+        entry.url = "http://127.0.0.1:80/Update/2.0.0.1" + urlPath + file.fileName;
+        entry.fileName = file.fileName;
+        entry.clientPath = file.clientPath;
+        patchtrust::DigestOfFile(download.string(), entry.sha256, entry.length);
+        list.entries.push_back(entry);
+    }
+    const std::string listPath = (sandbox.Upgrade() / "patch.ini").string();
+    WriteWholeFile(listPath, patchtrust::WriteSignedPatchList(list, m_secretKey).value_or("not signed"));
+    platform::WriteProfileInt("Parl", "MayIReplace", mayIReplace, listPath);
+    WriteKey(sandbox);
+    return ReadWholeFile(listPath);
+}
+
+} // namespace testsupport

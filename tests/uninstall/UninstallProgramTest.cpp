@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "MaintenanceSandbox.h"
+#include "platform/Ini.h"
+#include "platform/Registry.h"
+
+using testsupport::MaintenanceSandbox;
+using testsupport::ReadWholeFile;
+using testsupport::WaitForChild;
+using testsupport::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUninstallEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Parl\\";
+const std::string kQuestion = "[message box] 提示: 您是否要删除Parl软件？";
+const std::string kSuccess = "[message box] 提示: 已成功删除Parl软件！ -> 1";
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// An installed program as the installer leaves it: the files, INSTALLROOT,
+// the uninstall entry, and the shortcuts in the menu and on the desktop.
+class UninstallProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.InstallProgram(UNINSTALL_EXE, sandbox.Release());
+        for (const char* file : {"Release/Parl.exe", "Release/service.ini", "Data/zel_1.bin", "Data/sounds/zel_1/a.mp3",
+                                 "Data/user_records/key_sentence_lesson1_sentence1.wav", "Data/context/zel_1.fcf",
+                                 "Fonts/a.ttf", "UpgradePatch/patch.ini", "QuorvellanUiRes/bg.bmp"}) {
+            fs::create_directories((sandbox.Root() / file).parent_path());
+            WriteWholeFile(sandbox.Root() / file, file);
+        }
+        sandbox.RecordInstallRoot();
+        platform::WriteRegistryValue(kUninstallEntry, "DisplayName", "Parl");
+        const auto menu = sandbox.Programs() / "Morquenttech/Brimvale";
+        fs::create_directories(menu);
+        for (const char* shortcut : {"Readme.lnk", "Parl.lnk", "Uninstall.lnk"}) {
+            WriteWholeFile(menu / shortcut, "shortcut");
+        }
+        WriteWholeFile(sandbox.Desktop() / "Parl.lnk", "shortcut");
+        WriteWholeFile(sandbox.Desktop() / "Other.lnk", "someone else's");
+    }
+
+    // The answer the headless message box gives in a working folder.
+    void Answer(const fs::path& workingFolder, int answer) const
+    {
+        fs::create_directories(workingFolder);
+        platform::WriteProfileInt("Headless", "MessageBoxAnswers", answer, (workingFolder / "platform.ini").string());
+    }
+
+    int RunUninstall() const { return sandbox.Run(sandbox.Release() / "Uninstall.exe", sandbox.Release()); }
+
+    std::string UninstallState() const
+    {
+        std::string value = "(missing)";
+        sandbox.ReadProductValue("UNINSTALL", value);
+        return value;
+    }
+
+    void ExpectInstallationUntouched() const
+    {
+        EXPECT_EQ(ReadWholeFile(sandbox.Data() / "user_records/key_sentence_lesson1_sentence1.wav"),
+                  "Data/user_records/key_sentence_lesson1_sentence1.wav");
+        EXPECT_TRUE(fs::exists(sandbox.Release() / "Parl.exe"));
+        EXPECT_TRUE(fs::exists(sandbox.Programs() / "Morquenttech/Brimvale/Parl.lnk"));
+        EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
+        std::string value;
+        EXPECT_TRUE(sandbox.ReadProductValue("INSTALLROOT", value));
+    }
+
+    MaintenanceSandbox sandbox;
+};
+
+} // namespace
+
+TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsAndKeys)
+{
+    Answer(sandbox.Templates(), 6);
+    const auto running = sandbox.Base() / "running";
+    const pid_t parl = sandbox.Start(testsupport::MakeDummyProgram(running, "Parl.exe"), running, {"600"});
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(WaitForChild(parl, 5000), 128 + SIGKILL);
+    const std::string output = sandbox.Output();
+    EXPECT_EQ(Occurrences(output, kQuestion + " -> 6"), 1u) << output;
+    EXPECT_EQ(Occurrences(output, kSuccess), 1u) << output;
+    EXPECT_FALSE(fs::exists(sandbox.Root()));
+    EXPECT_FALSE(fs::exists(sandbox.Programs() / "Morquenttech"));
+    EXPECT_TRUE(fs::is_directory(sandbox.Programs()));
+    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
+    EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Other.lnk"));
+    EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE"));
+    EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall/Parl"));
+    // The copy stays behind; it is the only trace.
+    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Uninstall.exe"), ReadWholeFile(UNINSTALL_EXE));
+}
+
+TEST_F(UninstallProgramTest, OnNoNothingIsRemovedAndTheNextStartAsksAtOnce)
+{
+    Answer(sandbox.Templates(), 7);
+    EXPECT_EQ(RunUninstall(), 0);
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+
+    EXPECT_EQ(UninstallState(), "Ready");
+    EXPECT_TRUE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    ExpectInstallationUntouched();
+
+    // Started again from the installation: straight to the question, no copy.
+    fs::remove(sandbox.Templates() / "Uninstall.exe");
+    Answer(sandbox.Release(), 7);
+    EXPECT_EQ(RunUninstall(), 0);
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(Occurrences(sandbox.Output(), kQuestion + " -> 7"), 2u) << sandbox.Output();
+    EXPECT_FALSE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    ExpectInstallationUntouched();
+}
+
+TEST_F(UninstallProgramTest, WithoutATemplatesFolderTheSecondStageRunsWhereTheProgramLies)
+{
+    fs::create_directories(sandbox.Home() / ".config");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    Answer(sandbox.Release(), 6);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
+    EXPECT_FALSE(fs::exists(sandbox.Root()));
+    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+}
+
+TEST_F(UninstallProgramTest, APendingMarkInAnotherLetterCaseStartsOver)
+{
+    sandbox.SetProductValue("UNINSTALL", "ready");
+    Answer(sandbox.Templates(), 7);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(UninstallState(), "Ready");
+    EXPECT_TRUE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    EXPECT_EQ(Occurrences(sandbox.Output(), kQuestion), 1u);
+}
+
+TEST_F(UninstallProgramTest, WhenThePendingMarkCannotBeWrittenNoCopyIsStarted)
+{
+    Answer(sandbox.Templates(), 6);
+    // A key store that cannot be written: the copy would find nothing
+    // pending, make a copy in its turn, and so on without end.
+    WriteWholeFile(sandbox.Base() / "a-file", "x");
+    ::setenv("QUORVELLAN_REGISTRY_DIR", (sandbox.Base() / "a-file/registry").c_str(), 1);
+    EXPECT_EQ(RunUninstall(), 0);
+    ::setenv("QUORVELLAN_REGISTRY_DIR", sandbox.KeyStore().c_str(), 1);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(Occurrences(sandbox.Output(), kQuestion), 0u);
+    EXPECT_NE(sandbox.Output().find("cannot be marked as pending"), std::string::npos);
+    ExpectInstallationUntouched();
+}
+
+// A damaged or hostile INSTALLROOT removes no file anywhere; the shortcuts
+// and keys of the program still go, as when the value is missing. Values
+// such as "/" are refused in InstallationRemovalTest without running the
+// removal: a faulty build must not get the chance to empty this machine.
+class HostileInstallRootTest : public UninstallProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileInstallRootTest, RemovesNoFile)
+{
+    WriteWholeFile(sandbox.Elsewhere() / "victim.txt", "keep me");
+    fs::create_directories(sandbox.Elsewhere() / "Release");
+    WriteWholeFile(sandbox.Elsewhere() / "Release/data.txt", "keep me too");
+    std::string value = GetParam();
+    if (value.rfind("ELSEWHERE", 0) == 0) {
+        value.replace(0, 9, sandbox.Elsewhere().string());
+    }
+    sandbox.SetProductValue("INSTALLROOT", value);
+    Answer(sandbox.Templates(), 6);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "victim.txt"), "keep me");
+    EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "Release/data.txt"), "keep me too");
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "Data/zel_1.bin");
+    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
+    EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE"));
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HostileInstallRootTest,
+                         ::testing::Values("", "ELSEWHERE/", "ELSEWHERE/Release/..", "Brimvale/"));

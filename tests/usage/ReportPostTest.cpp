@@ -1,0 +1,208 @@
+#include <functional>
+#include <memory>
+
+#include "Netfetch.h"
+#include "UsageFixture.h"
+#include "WebService.h"
+#include "platform/Clock.h"
+#include "usage/ReportPost.h"
+#include "usage/UsageReport.h"
+
+using testsupport::FaultKind;
+using testsupport::WebService;
+
+namespace {
+
+// The report page of a loopback service, named by the installation's
+// service.ini.
+class ReportPostTest : public UsageTest {
+protected:
+    void SetUp() override
+    {
+        UsageTest::SetUp();
+        ASSERT_TRUE(service.Start());
+        WriteServiceSettings("ServiceHost=127.0.0.1\r\nServicePort=" + std::to_string(service.Port()) + "\r\n");
+    }
+    void TearDown() override
+    {
+        service.Stop();
+        UsageTest::TearDown();
+    }
+
+    // A port on which nothing listens: the connection is refused.
+    void PointAtAClosedPort()
+    {
+        WebService closed;
+        ASSERT_TRUE(closed.Start());
+        const auto port = closed.Port();
+        closed.Stop();
+        WriteServiceSettings("ServiceHost=127.0.0.1\r\nServicePort=" + std::to_string(port) + "\r\n");
+    }
+
+    int Posts() const
+    {
+        int posts = 0;
+        for (const auto& request : service.Requests()) {
+            posts += request.method == "POST" && request.target == "/TestPost.aspx" ? 1 : 0;
+        }
+        return posts;
+    }
+
+    UsageRecord EarlierRun() const
+    {
+        UsageRecord record{};
+        std::strcpy(record.userId, "demo@@@@{EARLIER}");
+        record.micState = 2;
+        record.begin = kMorning;
+        record.end = kMorning + 600;
+        record.timesSelected[1] = 2;
+        record.secondsStudied[1] = 500;
+        record.reportPending = 1;
+        return record;
+    }
+
+    WebService service;
+};
+
+} // namespace
+
+TEST_F(ReportPostTest, TheReportIsPostedWithTheFieldsThePageHasAlwaysBeenSent)
+{
+    CNetfetch netfetch;
+    EXPECT_EQ(netfetch.PostData("UserId=x\r\n"), CNetfetch::kAccepted);
+
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/TestPost.aspx");
+    EXPECT_EQ(requests[0].body, "UserId=x\r\n");
+    const std::string& head = requests[0].head;
+    std::size_t previous = 0;
+    for (const char* field :
+         {"\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n",
+          "\r\nAccept-Language: zh-cn,zh;q=0.5\r\n", "\r\nAccept-Charset: GB2312,utf-8;q=0.7,*;q=0.7\r\n",
+          "\r\nConnection: keep-alive\r\n",
+          "\r\nUser-Agent: Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0\r\n"}) {
+        const std::size_t at = head.find(field);
+        ASSERT_NE(at, std::string::npos) << field << head;
+        EXPECT_GT(at, previous) << "in this order: " << field;
+        previous = at;
+    }
+    EXPECT_EQ(head.find("Content-Type"), std::string::npos) << head;
+}
+
+TEST_F(ReportPostTest, OnlyTheExactReplyOneMeansStored)
+{
+    struct Case {
+        const char* what;
+        std::string response;
+        int result;
+    };
+    const std::string head200 = "HTTP/1.1 200 OK\r\nContent-Length: ";
+    for (const Case& item : {
+             Case{"one", head200 + "1\r\n\r\n1", CNetfetch::kAccepted},
+             Case{"one with another status", "HTTP/1.1 500 Error\r\nContent-Length: 1\r\n\r\n1", CNetfetch::kAccepted},
+             Case{"zero", head200 + "1\r\n\r\n0", CNetfetch::kFailed},
+             Case{"empty", head200 + "0\r\n\r\n", CNetfetch::kFailed},
+             Case{"one and a line end", head200 + "3\r\n\r\n1\r\n", CNetfetch::kFailed},
+             Case{"eleven", head200 + "2\r\n\r\n11", CNetfetch::kFailed},
+             Case{"a page too long for memory", head200 + "3000\r\n\r\n1" + std::string(2999, ' '), CNetfetch::kFailed},
+             Case{"no HTTP at all", "garbage\r\n\r\n", CNetfetch::kFailed},
+         }) {
+        WebService page;
+        ASSERT_TRUE(page.Start());
+        page.ServeRaw("/TestPost.aspx", item.response);
+        WriteServiceSettings("ServiceHost=127.0.0.1\r\nServicePort=" + std::to_string(page.Port()) + "\r\n");
+        CNetfetch netfetch;
+        EXPECT_EQ(netfetch.PostData("report"), item.result) << item.what;
+        EXPECT_FALSE(std::filesystem::exists(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME)) << item.what;
+    }
+}
+
+TEST_F(ReportPostTest, ARefusedConnectionIsAFailure)
+{
+    PointAtAClosedPort();
+    CNetfetch netfetch;
+    EXPECT_EQ(netfetch.PostData("report"), CNetfetch::kFailed);
+}
+
+TEST_F(ReportPostTest, AnAcceptedReportIsSentOnceAndClearsThePendingMark)
+{
+    WriteRecord(EarlierRun());
+    ASSERT_NE(OpenUsageStatistics(), nullptr);
+    MappedUsageRecord()->reportPending = 0;
+
+    UsageReport report;
+    report.EndRun();
+    CloseUsageStore();
+
+    EXPECT_EQ(Posts(), 1);
+    ASSERT_EQ(service.Reports().size(), 1u);
+    EXPECT_EQ(service.Reports()[0], FormatUsageReport(ReadRecord()));
+    EXPECT_FALSE(report.Pending());
+    EXPECT_EQ(ReadRecord().reportPending, 0);
+}
+
+TEST_F(ReportPostTest, FiveFailedTriesLeaveTheReportPending)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> breakService;
+    };
+    for (const Case& item : {Case{"answered 0", [&] { service.SetReportAnswer("0"); }},
+                             Case{"no connection", [&] { PointAtAClosedPort(); }}}) {
+        WriteRecord(EarlierRun());
+        ASSERT_NE(OpenUsageStatistics(), nullptr);
+        MappedUsageRecord()->reportPending = 0;
+        const int postsBefore = Posts();
+        item.breakService();
+
+        UsageReport report;
+        report.EndRun();
+        CloseUsageStore();
+
+        if (std::string(item.what) == "answered 0") {
+            EXPECT_EQ(Posts() - postsBefore, 5) << item.what;
+        }
+        EXPECT_TRUE(report.Pending()) << item.what;
+        EXPECT_EQ(ReadRecord().reportPending, 1) << item.what;
+        ReleaseUsageStore();
+    }
+}
+
+TEST_F(ReportPostTest, APendingReportIsSentAgainAtTheNextStartFromTheRecordAsTheEarlierRunLeftIt)
+{
+    const UsageRecord earlier = EarlierRun();
+    WriteRecord(earlier);
+
+    UsageReport report;
+    report.BeginRun();
+    CloseUsageStore();
+
+    ASSERT_EQ(service.Reports().size(), 1u);
+    EXPECT_EQ(service.Reports()[0], FormatUsageReport(earlier)) << "the earlier run's times";
+    EXPECT_NE(service.Reports()[0].find("BeginTime=2012-05-16 08:00:00\r\nEndTime=2012-05-16 08:10:00\r\n"),
+              std::string::npos);
+    const UsageRecord now = ReadRecord();
+    EXPECT_EQ(now.reportPending, 0);
+    EXPECT_EQ(now.begin, platform::CurrentTimeSeconds()) << "this run's begin counts after the resend";
+    EXPECT_EQ(now.timesSelected[1], 2) << "the counters go on";
+    EXPECT_EQ(now.secondsStudied[1], 500);
+}
+
+TEST_F(ReportPostTest, AResendThatFailsAgainKeepsTheReportAndTheCountersForTheStartAfter)
+{
+    service.SetReportAnswer("0");
+    WriteRecord(EarlierRun());
+
+    UsageReport report;
+    report.BeginRun();
+    CloseUsageStore();
+
+    EXPECT_EQ(Posts(), 5);
+    const UsageRecord now = ReadRecord();
+    EXPECT_EQ(now.reportPending, 1);
+    EXPECT_EQ(now.begin, platform::CurrentTimeSeconds());
+    EXPECT_EQ(now.timesSelected[1], 2);
+    EXPECT_EQ(now.secondsStudied[1], 500);
+}

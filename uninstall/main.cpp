@@ -1,0 +1,6 @@
+#include "Uninstall.h"
+
+int main()
+{
+    return RunUninstall();
+}
