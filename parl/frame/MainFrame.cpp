@@ -14,6 +14,7 @@
 #include "usage/UsageRecord.h"
 #include "usage/UsageStore.h"
 #include "widgets/DrawingHelpers.h"
+#include "widgets/MessageBoxDialog.h"
 #include "widgets/SkinFolder.h"
 
 CMainFrame* GetMainFrame()
@@ -145,6 +146,16 @@ void CMainFrame::ShowGoalDialog()
     dialog->DoModal();
     delete dialog;
     SendMessage(UM_GOAL_CLOSED, 0, 0);
+}
+
+int CMainFrame::ShowMessageBox(const char16_t* text)
+{
+    int answer = 0;
+    auto* box = new CMessageBoxDialog(&answer, text);
+    box->DoModal();
+    delete box;
+    // A box that could not be shown counts as closed: no.
+    return answer == CMessageBoxDialog::kAnswerYes ? CMessageBoxDialog::kAnswerYes : CMessageBoxDialog::kAnswerNo;
 }
 
 void CMainFrame::OnDestroy()

@@ -49,6 +49,7 @@ public:
     void ClearKeySentenceResult() override;
     KeySentencePage* KeySentenceWindow() override;
     KeySentenceTestPage* KeySentenceTestWindow() override;
+    int ShowMessageBox(const char16_t* text) override;
 
     void HideAllPages();
     void RefreshDialogTrainingList(int index);

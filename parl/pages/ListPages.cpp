@@ -2,30 +2,6 @@
 
 // Until the lists draw their items, each lays out an empty list.
 
-int CKeySentenceWnd::DrawSentences(HDC, const RECT&, bool)
-{
-    return 0;
-}
-
-void CKeySentenceWnd::ClearResultText()
-{
-    UpdateScrollRange();
-}
-
-void CKeySentenceWnd::SetCurrentSentence(int index)
-{
-    m_current = index;
-}
-
-void CKeySentenceWnd::ScrollToSentence(int) {}
-void CKeySentenceWnd::StartTextReveal(int) {}
-void CKeySentenceWnd::StopTextReveal() {}
-void CKeySentenceWnd::StartMicAnimation(int) {}
-void CKeySentenceWnd::StartPointAnimation(int) {}
-void CKeySentenceWnd::StopAnimations() {}
-void CKeySentenceWnd::PauseEffects() {}
-void CKeySentenceWnd::ShowResultText(int, const char16_t*, bool) {}
-
 int CDialogTrainingWnd::DrawLines(HDC, const RECT&, bool)
 {
     return 0;
@@ -39,6 +15,10 @@ int CDialogTestWnd::DrawLines(HDC, const RECT&, bool)
 }
 
 void CDialogTestWnd::ScrollToLine(int) {}
+
+// Until this list holds the dialog's lines there is nothing to count, and
+// the counter keeps its numbers.
+void CDialogTestWnd::CountPassedTestLines(int*, int*) const {}
 
 int CFreeParlWnd::DrawDialogue(HDC, const RECT&, bool)
 {
@@ -72,16 +52,4 @@ void CFreeParlWnd::OnTimer(UINT_PTR timerId)
         ScrollView()->RefreshPanes();
     }
     CListWindowBase::OnTimer(timerId);
-}
-
-int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC, bool)
-{
-    return area.top - area.bottom;
-}
-
-int CSelectCourseWnd::OnCreate()
-{
-    const int result = CListWindowBase::OnCreate();
-    StopRepaintTimer(); // the course list repaints when its hover changes
-    return result;
 }

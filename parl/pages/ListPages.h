@@ -1,33 +1,13 @@
 #pragma once
 
-#include "frame/KeySentencePage.h"
 #include "pages/KeySentenceTestWnd.h"
+#include "pages/KeySentenceWnd.h"
 #include "pages/ListWindowBase.h"
+#include "pages/SelectCourseWnd.h"
 
 // The list pages as the main frame drives them. Their content, drawing and
 // mouse handling are their own; here each has its layout entry, which the
 // main frame calls to measure it, and the operations the main frame calls.
-
-// Key-sentence practice list.
-class CKeySentenceWnd : public CListWindowBase, public KeySentencePage {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawSentences(dc, rect, paint); }
-    int DrawSentences(HDC dc, const RECT& rect, bool paint);
-    void ClearResultText();
-
-    void SetCurrentSentence(int index) override;
-    void ScrollToSentence(int index) override;
-    void StartTextReveal(int index) override;
-    void StopTextReveal() override;
-    void StartMicAnimation(int index) override;
-    void StartPointAnimation(int index) override;
-    void StopAnimations() override;
-    void PauseEffects() override;
-    void ShowResultText(int index, const char16_t* text, bool passed) override;
-
-private:
-    int m_current = 0;
-};
 
 // Dialog training list.
 class CDialogTrainingWnd : public CListWindowBase {
@@ -40,11 +20,11 @@ public:
 // Dialog test list.
 class CDialogTestWnd : public CListWindowBase {
 public:
-    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100;
-
     int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawLines(dc, rect, paint); }
     int DrawLines(HDC dc, const RECT& rect, bool paint);
     void ScrollToLine(int index);
+    // The learner's lines count in *total, the passed ones in *passed.
+    void CountPassedTestLines(int* passed, int* total) const;
 
     int pointFrame = -1;
     int activeLine = -1;
@@ -65,15 +45,4 @@ public:
 protected:
     int OnCreate() override;
     void OnTimer(UINT_PTR timerId) override;
-};
-
-// Course list. Its layout answers how far the content reaches beyond the
-// bottom of the rectangle, not its height.
-class CSelectCourseWnd : public CListWindowBase {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawCourseList(rect, dc, paint); }
-    int DrawCourseList(const RECT& area, HDC dc, bool draw);
-
-protected:
-    int OnCreate() override;
 };

@@ -12,6 +12,18 @@ class CListWindowBase : public fw::Window, public MScrollViewObserver {
 public:
     static constexpr UINT_PTR TIMER_REPAINT = 4097;
     static constexpr UINT kRepaintMs = 20;
+    // Timers and messages of the lists that reveal a text, animate the
+    // active line and fade a verdict. A stopped reveal or fade posts nothing.
+    static constexpr UINT_PTR TIMER_REVEAL = 4098;          // the line's milliseconds per character
+    static constexpr UINT_PTR TIMER_MIC_ANIMATION = 4099;   // 50 ms, frames 0..119
+    static constexpr UINT_PTR TIMER_POINT_ANIMATION = 4100; // 50 ms, frames 0..39
+    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;     // 20 ms
+    static constexpr UINT kAnimationMs = 50;
+    static constexpr UINT kFadeMs = 20;
+    static constexpr int kMicFrameCount = 120;
+    static constexpr int kPointFrameCount = 40;
+    static constexpr UINT UM_REVEAL_END = 5378;
+    static constexpr UINT UM_FADE_END = 5379;
 
     CListWindowBase();
     ~CListWindowBase() override;

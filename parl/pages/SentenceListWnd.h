@@ -12,13 +12,6 @@
 // clicks and animation timers. GUI thread.
 class CSentenceListWnd : public CListWindowBase {
 public:
-    static constexpr UINT_PTR TIMER_RESULT_FADE = 4101;
-    static constexpr UINT kAnimationMs = 50;
-    static constexpr UINT kFadeMs = 20;
-    static constexpr int kMicFrameCount = 120;
-    static constexpr int kPointFrameCount = 40;
-    static constexpr UINT UM_FADE_END = 5379;
-
     ~CSentenceListWnd() override;
 
     // Shows `text` under or over item `index` from green (passed) or red and

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <ostream>
 #include <string>
 
+#include "PixelProbe.h"
 #include "RecordingController.h"
 #include "WidgetFixture.h"
 #include "events/EventRoad.h"
@@ -12,16 +12,6 @@
 #include "widgets/MyScrollView.h"
 
 using namespace platform;
-
-// Rectangles compared and printed in test expectations.
-inline bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline void PrintTo(const RECT& rect, std::ostream* out)
-{
-    *out << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << "}";
-}
 
 namespace {
 
@@ -467,9 +457,12 @@ TEST_F(KeySentenceTestWndTest, AClickedSentenceIsScrolledIntoView)
         ++cut;
     }
     ASSERT_LT(SentenceList[cut].textRect.top, pane.bottom);
-    Click(SentenceList[cut].textRect.left + 5, SentenceList[cut].textRect.top + 3);
+    const int cutTop = SentenceList[cut].textRect.top;
+    Click(SentenceList[cut].textRect.left + 5, cutTop + 3);
     EXPECT_EQ(controller->calls, std::vector<std::string>{"StopPlaySoundEvent(" + std::to_string(cut) + ")"});
-    EXPECT_EQ(bar->GetPosition(), SentenceList[cut].textRect.top);
+    EXPECT_EQ(bar->GetPosition(), cutTop);
+    Paint();
+    EXPECT_EQ(SentenceList[cut].textRect.top, 0) << "its first line at the top of the pane";
 }
 
 TEST_F(KeySentenceTestWndTest, TheRangeFollowsTheContentAndKeepsThePositionInside)

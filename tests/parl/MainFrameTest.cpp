@@ -3,8 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "RecordingController.h"
-#include "WidgetFixture.h"
+#include "MainFrameFixture.h"
 #include "app/QuorvellanApp.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
@@ -43,90 +42,7 @@ public:
     }
 };
 
-// A main frame on an installation tree, with recording controllers, in
-// virtual time. Each test creates the frame when it has set the scene.
-class MainFrameTest : public WidgetTest {
-protected:
-    void SetUp() override
-    {
-        WidgetTest::SetUp();
-        for (int mode = 1; mode <= 7; ++mode) {
-            Controllers[mode] = new RecordingController(mode);
-        }
-        CurrentMode = 3;
-    }
-    void TearDown() override
-    {
-        if (IsWindow(MainWindow)) {
-            frame->DestroyWindow();
-        }
-        for (auto*& controller : Controllers) {
-            delete controller;
-            controller = nullptr;
-        }
-        MainWindow = nullptr;
-        InstallUpgradeCheckMaker(nullptr);
-        ReleaseProgressStore();
-        WidgetTest::TearDown();
-    }
-
-    void CreateFrame()
-    {
-        frame = new CMainFrame;
-        application.SetMainWindow(frame);
-        ASSERT_TRUE(frame->LoadFrame(kProductName));
-        MainWindow = frame->GetSafeHwnd();
-        frame->ShowWindow(SW_SHOW);
-        PumpPendingMessages();
-    }
-
-    RecordingController& Current() { return *static_cast<RecordingController*>(Controllers[CurrentMode]); }
-
-    // Gives the toolbar, the state bar and the selector buttons without
-    // pictures, as their bars will.
-    void GiveTheBarsTheirButtons()
-    {
-        CToolbarView& toolbar = *frame->m_pToolbarView;
-        auto push = [&](CCommandButton*& member, int command) {
-            pushButtons.push_back(std::make_unique<CCommandButton>());
-            pushButtons.back()->CreateButton(nullptr, nullptr, nullptr, nullptr, command, u"", &toolbar);
-            member = pushButtons.back().get();
-        };
-        auto check = [&](CCheckButton*& member, int command, fw::Window* parent) {
-            checkButtons.push_back(std::make_unique<CCheckButton>());
-            checkButtons.back()->CreateButton(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, command,
-                                              u"", parent);
-            member = checkButtons.back().get();
-        };
-        push(toolbar.m_pHomeButton, kButtonHome);
-        push(toolbar.m_pFeedbackButton, kButtonFeedback);
-        check(toolbar.m_pKeySentenceButton, kButtonKeySentence, &toolbar);
-        check(toolbar.m_pDialogTrainingButton, kButtonDialogTraining, &toolbar);
-        check(toolbar.m_pFreeDialogButton, kButtonFreeParl, &toolbar);
-        check(toolbar.m_pKeySentenceTestButton, kButtonKeySentenceTest, &toolbar);
-        check(toolbar.m_pDialogTestButton, kButtonDialogTest, &toolbar);
-        check(toolbar.m_pShowChineseButton, kButtonShowChinese, &toolbar);
-        check(toolbar.m_pRoleButton, kButtonRole, &toolbar);
-        check(toolbar.m_pHintCheckButton, kButtonHint, &toolbar);
-        check(frame->m_pStateView->m_pPlayButton, kButtonPlayPause, frame->m_pStateView);
-    }
-
-    std::set<int> VisibleToolbarCommands()
-    {
-        std::set<int> commands;
-        for (fw::View* button : frame->m_pToolbarView->Buttons()) {
-            if (button != nullptr && button->IsWindowVisible()) {
-                commands.insert(static_cast<CSkinButton*>(button)->GetCommandId());
-            }
-        }
-        return commands;
-    }
-
-    WidgetApplication application;
-    CMainFrame* frame = nullptr;
-    std::vector<std::unique_ptr<CCommandButton>> pushButtons;
-    std::vector<std::unique_ptr<CCheckButton>> checkButtons;
-};
+class MainFrameTest : public MainFrameFixture {};
 
 } // namespace
 
@@ -212,7 +128,6 @@ TEST_F(MainFrameTest, EveryPageHasItsRectangleAndStartsHidden)
 TEST_F(MainFrameTest, EachModeShowsItsPagesAndExactlyItsToolbarButtons)
 {
     CreateFrame();
-    GiveTheBarsTheirButtons();
     const std::set<int> common{kButtonHome,      kButtonFeedback,        kButtonKeySentence, kButtonDialogTraining,
                                kButtonFreeParl, kButtonKeySentenceTest, kButtonDialogTest};
     auto with = [&](int extra) {
@@ -281,7 +196,6 @@ TEST_F(MainFrameTest, ShownListsRunTheirRepaintTimersAndHiddenOnesDoNot)
 TEST_F(MainFrameTest, ButtonStateOperationsEnableCheckAndRetipTheirButton)
 {
     CreateFrame();
-    GiveTheBarsTheirButtons();
     CCheckButton* showChinese = frame->m_pToolbarView->m_pShowChineseButton;
     frame->DisableButton(kButtonShowChinese);
     EXPECT_FALSE(showChinese->IsWindowEnabled());
@@ -292,7 +206,14 @@ TEST_F(MainFrameTest, ButtonStateOperationsEnableCheckAndRetipTheirButton)
     frame->UncheckPlayButton();
     EXPECT_EQ(frame->m_pStateView->m_pPlayButton->IsChecked(), 0);
     EXPECT_EQ(frame->m_pStateView->m_pPlayButton->GetToolTipText(), u"暂停");
-    frame->CheckDialogButton2(); // the selector has no buttons yet: nothing happens
+    CCheckButton* dialog2 = frame->m_pSelectDialogView->m_pButtons[1];
+    frame->DisableDialogButton2();
+    EXPECT_FALSE(dialog2->IsWindowEnabled());
+    EXPECT_EQ(dialog2->GetToolTipText(), u"对话2") << "disabling keeps the tooltip";
+    frame->CheckDialogButton2();
+    EXPECT_TRUE(dialog2->IsWindowEnabled());
+    EXPECT_EQ(dialog2->IsChecked(), 1);
+    EXPECT_EQ(dialog2->GetToolTipText(), u"对话二");
 }
 
 TEST_F(MainFrameTest, MinimisingKeepsThePageForTheRestore)

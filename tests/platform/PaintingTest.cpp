@@ -42,6 +42,22 @@ TEST_F(WindowTest, ChildrenPaintAfterAndOverTheirParent)
     EXPECT_EQ(GetWindowPixel(child.GetSafeHwnd(), 0, 0), kChildColour);
 }
 
+TEST_F(WindowTest, AChildPaintedAtOnceIsPaintedAgainAfterItsParentsLaterPaint)
+{
+    ProbeWindow parent(kParentColour);
+    ProbeWindow child(kChildColour);
+    parent.CreateTopLevel(RECT{0, 0, 100, 100});
+    child.CreateChild(&parent, RECT{10, 10, 30, 30});
+    PumpPendingMessages();
+
+    parent.Invalidate();
+    child.UpdateWindow(); // painted before the parent's pending paint
+    PumpPendingMessages();
+
+    EXPECT_EQ(GetWindowPixel(parent.GetSafeHwnd(), 15, 15), kChildColour);
+    EXPECT_EQ(GetWindowPixel(parent.GetSafeHwnd(), 5, 5), kParentColour);
+}
+
 TEST_F(WindowTest, HidingAChildRepaintsWhatItCovered)
 {
     ProbeWindow parent(kParentColour);

@@ -1,71 +1,257 @@
-// parlshot: starts Parl in-process on the headless backend on an
-// installation tree and saves the main window's picture.
+// parlshot: starts Parl in-process on a copy of an installation tree, drives
+// it to a page as a learner would, in virtual time, and saves the main
+// window's picture.
 //
-//   parlshot <installation root> <output.png> [mode [lesson [milliseconds]]]
+//   parlshot <installation root> <output.png> [page]
 //
-// The mode (1..7, default 1) is the page set shown. With a lesson, Parl
-// opens it from the course list as if the mode were the one last used there
-// and runs the mode for the given virtual milliseconds (default 100) before
-// the picture. Nothing of the tree is changed but what Parl itself writes
-// (its stores, user_records).
+// page: welcome (the default), courses (the course list with the pointer
+// on lesson 2), key-sentence (lesson 1's first key sentence half revealed),
+// or a mode number 1..7 for that mode's page set as the main frame shows it.
+// The backend is headless unless QUORVELLAN_BACKEND names another (sdl2
+// under a virtual X display). The tree itself is left unchanged.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/QuorvellanApp.h"
-#include "data/ProgressStore.h"
 #include "events/EventRoad.h"
-#include "events/EventSenders.h"
 #include "events/Messages.h"
 #include "frame/MainFrame.h"
+#include "lists/CourseList.h"
+#include "lists/SentenceList.h"
+#include "pages/KeySentenceWnd.h"
+#include "pages/WelcomeWnd.h"
 #include "platform/Backend.h"
+#include "platform/Input.h"
 #include "platform/MessageQueue.h"
 #include "platform/Painting.h"
 #include "platform/VirtualTime.h"
+#include "platform/WindowTree.h"
+#include "platform/framework/Window.h"
 
-int main(int argc, char** argv)
+namespace fs = std::filesystem;
+
+namespace {
+
+// One second of silence, 16 kHz mono: a microphone that is there but hears
+// nothing, so no question about a missing headset stops the drive.
+void WriteSilence(const fs::path& path)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [mode]\n");
-        return 2;
+    const std::uint32_t samples = 16000;
+    const std::uint32_t dataBytes = samples * 2;
+    unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                16,  0,   0,   0,   1, 0, 1, 0, 0x80, 0x3E, 0, 0, 0, 0x7D, 0, 0,
+                                2,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const std::uint32_t riffBytes = 36 + dataBytes;
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<unsigned char>(riffBytes >> (8 * i));
+        header[40 + i] = static_cast<unsigned char>(dataBytes >> (8 * i));
     }
-    const std::string release = std::string(argv[1]) + "/Release";
-    if (::chdir(release.c_str()) != 0) {
-        std::fprintf(stderr, "parlshot: no folder %s\n", release.c_str());
-        return 1;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return;
     }
-    const int mode = argc > 3 ? std::atoi(argv[3]) : 1;
-    const int lesson = argc > 4 ? std::atoi(argv[4]) : 0;
-    const int runMs = argc > 5 ? std::atoi(argv[5]) : 100;
-    platform::UseVirtualTime(true);
-    platform::InitializeMessageQueue();
-    platform::StartBackend(platform::BackendKind::Headless);
+    std::fwrite(header, sizeof header, 1, file);
+    const std::string silence(dataBytes, '\0');
+    std::fwrite(silence.data(), silence.size(), 1, file);
+    std::fclose(file);
+}
+
+// A copy of the tree's data and skin with a Release folder of its own.
+bool PrepareCopy(const fs::path& root, const fs::path& copy)
+{
+    std::error_code error;
+    for (const char* folder : {"Data", "QuorvellanUiRes"}) {
+        fs::copy(root / folder, copy / folder, fs::copy_options::recursive, error);
+        if (error) {
+            std::fprintf(stderr, "parlshot: cannot copy %s: %s\n", (root / folder).c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    fs::create_directories(copy / "Release");
+    fs::create_directories(copy / "UpgradePatch");
+    WriteSilence(copy / "Release" / "silence.wav");
+    std::FILE* settings = std::fopen((copy / "Release" / "platform.ini").c_str(), "w");
+    if (settings == nullptr) {
+        return false;
+    }
+    std::fputs("[Audio]\nInput=file\nInputFile=silence.wav\n", settings);
+    std::fclose(settings);
+    return true;
+}
+
+void PointAt(HWND window, int x, int y)
+{
+    POINT screen{x, y};
+    platform::ClientToScreen(window, &screen);
+    platform::SetCursorPos(screen.x, screen.y);
+    platform::SimulateMouseMove(window, x, y);
+}
+
+void ClickMainWindow(int x, int y)
+{
+    PointAt(MainWindow, x, y);
+    platform::PumpMessagesFor(20);
+    platform::SimulateClick(MainWindow, x, y);
+    platform::PumpMessagesFor(20);
+}
+
+// The welcome page's next button. Its click is sent as the button sends it:
+// on a display the button would look for the live pointer, which simulated
+// input does not move.
+void LeaveWelcomePage()
+{
+    GetMainFrame()->m_pWelcomeWnd->PostMessage(CWelcomeWnd::ID_INTRO_NEXT, 0, 0);
+    platform::PumpMessagesFor(100);
+}
+
+// The centre of a course title in main window coordinates (the list stands
+// at (265, 135)).
+POINT CourseTitlePoint(int index)
+{
+    const RECT& title = CourseList[static_cast<std::size_t>(index)].rect;
+    return POINT{265 + title.left + 10, 135 + title.top + title.Height() / 2};
+}
+
+// Closes the study-goal dialog from inside its modal loop: a click in its
+// close bar.
+class GoalDialogCloser : public fw::Window {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_TIMER) {
+            return fw::Window::WindowProc(message, wParam, lParam);
+        }
+        for (HWND window : platform::GetTopLevelWindows()) {
+            RECT rect;
+            platform::GetWindowRect(window, &rect);
+            if (platform::IsWindowVisible(window) && rect.Width() == 540 && rect.Height() == 330) {
+                KillTimer(wParam);
+                PointAt(window, 510, 12);
+                platform::SimulateClick(window, 510, 12);
+            }
+        }
+        return 0;
+    }
+};
+
+bool DriveToCourses()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != 2 || CourseList.size() < 2) {
+        return false;
+    }
+    const POINT lesson2 = CourseTitlePoint(1);
+    PointAt(MainWindow, lesson2.x, lesson2.y);
+    platform::PumpMessagesFor(50);
+    return true;
+}
+
+bool DriveToKeySentence()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != 2 || CourseList.empty()) {
+        return false;
+    }
+    GoalDialogCloser closer;
+    closer.CreateHandle();
+    closer.SetTimer(1, 500);
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    if (CurrentMode != 3 || SentenceList.empty()) {
+        return false;
+    }
+    // Half of the first sentence revealed.
+    const SentenceItem& first = SentenceList[0];
+    const int length = static_cast<int>(std::char_traits<char16_t>::length(first.text));
+    platform::PumpMessagesFor(static_cast<std::uint64_t>(first.msPerChar) * static_cast<std::uint64_t>(length / 2) + 10);
+    return true;
+}
+
+bool Drive(const std::string& page)
+{
+    if (page == "welcome") {
+        platform::PumpMessagesFor(100);
+        return true;
+    }
+    if (page == "courses") {
+        return DriveToCourses();
+    }
+    if (page == "key-sentence") {
+        return DriveToKeySentence();
+    }
+    const int mode = std::atoi(page.c_str());
+    if (mode < 1 || mode > 7) {
+        std::fprintf(stderr, "parlshot: unknown page %s\n", page.c_str());
+        return false;
+    }
+    if (mode != 1) {
+        GetMainFrame()->ShowPage(mode);
+    }
+    platform::PumpMessagesFor(100);
+    return true;
+}
+
+int Shoot(const std::string& page, const std::string& output)
+{
     CQuorvellanApp application;
     if (!application.InitInstance()) {
         std::fprintf(stderr, "parlshot: Parl did not start\n");
         return 1;
     }
-    platform::PumpPendingMessages();
-    if (lesson >= 1 && lesson <= progress::kLessonCount) {
-        GetProgressStore()->PerLesson(progress::kLastMode, lesson) = mode;
-        SendIntroductionEndEvent();
-        platform::PumpPendingMessages();
-        SendSelectCourseEvent(lesson - 1);
-    } else if (mode != 1) {
-        GetMainFrame()->ShowPage(mode);
+    const bool driven = Drive(page);
+    if (!driven) {
+        std::fprintf(stderr, "parlshot: Parl did not reach the page %s\n", page.c_str());
     }
-    platform::PumpMessagesFor(runMs > 0 ? static_cast<std::uint64_t>(runMs) : 100);
-    const bool saved = platform::SaveWindowImage(MainWindow, argv[2]);
+    platform::FlushPaintingToDisplay();
+    const bool saved = driven && platform::SaveWindowImage(MainWindow, output);
     platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
     platform::PumpPendingMessages();
     application.ExitInstance();
-    platform::StopBackend();
-    platform::ShutdownMessageQueue();
-    if (!saved) {
-        std::fprintf(stderr, "parlshot: could not write %s\n", argv[2]);
+    if (driven && !saved) {
+        std::fprintf(stderr, "parlshot: could not write %s\n", output.c_str());
+    }
+    return saved ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [welcome|courses|key-sentence|1..7]\n");
+        return 2;
+    }
+    const fs::path root = fs::absolute(argv[1]);
+    const std::string output = fs::absolute(argv[2]).string();
+    const std::string page = argc > 3 ? argv[3] : "welcome";
+
+    std::string pattern = (fs::temp_directory_path() / "parlshot-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "parlshot: no temporary folder\n");
         return 1;
     }
-    return 0;
+    const fs::path copy = pattern;
+    int result = 1;
+    if (PrepareCopy(root, copy) && ::chdir((copy / "Release").c_str()) == 0) {
+        ::setenv("QUORVELLAN_LOCK_DIR", copy.c_str(), 1);
+        platform::UseVirtualTime(true);
+        platform::InitializeMessageQueue();
+        if (std::getenv("QUORVELLAN_BACKEND") != nullptr) {
+            platform::StartConfiguredBackend();
+        } else {
+            platform::StartBackend(platform::BackendKind::Headless);
+        }
+        result = Shoot(page, output);
+        platform::StopBackend();
+        platform::ShutdownMessageQueue();
+    }
+    std::error_code ignored;
+    fs::remove_all(copy, ignored);
+    return result;
 }

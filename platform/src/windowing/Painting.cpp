@@ -89,6 +89,24 @@ void FinishContext(HWND window, HDC dc)
 
 } // namespace
 
+void detail::InvalidateChildrenUnder(WindowRecord& record, const RECT& area)
+{
+    if (IsEmpty(area)) {
+        return;
+    }
+    const std::vector<HWND> children = record.children;
+    for (HWND child : children) {
+        WindowRecord* childRecord = FindWindowRecord(child);
+        if (childRecord == nullptr || (childRecord->style & WS_VISIBLE) == 0) {
+            continue;
+        }
+        const RECT overlap = Intersect(area, childRecord->rect);
+        if (!IsEmpty(overlap)) {
+            InvalidateWithChildren(*childRecord, Offset(overlap, -childRecord->rect.left, -childRecord->rect.top), true);
+        }
+    }
+}
+
 void detail::InvalidateWithChildren(WindowRecord& record, const RECT& rect, bool erase)
 {
     if (!VisibleChain(record)) {
@@ -196,6 +214,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* ps)
     const RECT area = Intersect(Union(record->invalid, record->handedOut), record->ClientRect());
     const bool erase = record->eraseInvalid || record->eraseHandedOut;
     ClearUpdateArea(*record);
+    // A parent's paint is not clipped to spare its children, so whatever of
+    // them it covers paints again after it, also a child painted at once
+    // (UpdateWindow) since the parent was invalidated.
+    InvalidateChildrenUnder(*record, area);
     *ps = PAINTSTRUCT{};
     ps->hdc = ContextFor(*record, area);
     ps->rcPaint = area;

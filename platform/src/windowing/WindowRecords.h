@@ -77,6 +77,9 @@ void EnsureWindowLayerHooks();
 // Window layer parts that the tree calls when windows go or change.
 void ForgetInputStateOf(HWND window); // capture, focus, mover
 void InvalidateWithChildren(WindowRecord& record, const RECT& rect, bool erase);
+// Invalidates, with erase, the visible children's parts of `area` (client
+// coordinates of `record`), so they paint after and over the parent.
+void InvalidateChildrenUnder(WindowRecord& record, const RECT& area);
 
 } // namespace platform::detail
 

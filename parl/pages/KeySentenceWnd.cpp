@@ -1,0 +1,67 @@
+#include "pages/KeySentenceWnd.h"
+
+#include "events/EventSenders.h"
+#include "widgets/SkinFolder.h"
+
+CKeySentenceWnd::CKeySentenceWnd()
+    : CSentenceListWnd(u"KeySentenceBackground", Timers{TIMER_MIC_ANIMATION, TIMER_POINT_ANIMATION})
+{
+}
+
+CKeySentenceWnd::~CKeySentenceWnd()
+{
+    DestroyWindow();
+    DeletePictures();
+}
+
+void CKeySentenceWnd::LoadPictures()
+{
+    m_hEarphoneBright = LoadSkinFile(u"KeySentenceEarphoneBright.bmp");
+    m_hEarphoneGrey = LoadSkinFile(u"KeySentenceEarphoneGrey.bmp");
+    m_hTapeBright = LoadSkinFile(u"KeySentenceTapeBright.bmp");
+    m_hTapeGrey = LoadSkinFile(u"KeySentenceTapeGrey.bmp");
+    m_hRecordEnable = LoadSkinFile(u"PlayRecordEnable.bmp");
+    m_hRecordDisable = LoadSkinFile(u"PlayRecordDisable.bmp");
+}
+
+void CKeySentenceWnd::DeletePictures()
+{
+    for (HBITMAP* picture : {&m_hEarphoneBright, &m_hEarphoneGrey, &m_hTapeBright, &m_hTapeGrey, &m_hRecordEnable,
+                             &m_hRecordDisable}) {
+        DeletePicture(*picture);
+    }
+}
+
+int CKeySentenceWnd::OnCreate()
+{
+    LoadPictures();
+    return CSentenceListWnd::OnCreate();
+}
+
+void CKeySentenceWnd::OnDestroy()
+{
+    CSentenceListWnd::OnDestroy();
+    DeletePictures();
+}
+
+void CKeySentenceWnd::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == TIMER_REVEAL) {
+        OnRevealTick();
+    }
+    CSentenceListWnd::OnTimer(timerId);
+}
+
+LRESULT CKeySentenceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == UM_REVEAL_END) {
+        SendAnimateSentenceEndFromKeySentenceWnd();
+        return 0;
+    }
+    return CSentenceListWnd::WindowProc(message, wParam, lParam);
+}
+
+void CKeySentenceWnd::SendFadeEnd()
+{
+    SendPlayAsrResultAnimationEndFromKeySentenceWnd();
+}

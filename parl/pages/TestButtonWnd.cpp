@@ -1,0 +1,103 @@
+#include "pages/TestButtonWnd.h"
+
+#include <string>
+
+#include "frame/MainFrame.h"
+#include "lists/SentenceList.h"
+#include "pages/ListPages.h"
+#include "platform/Drawing.h"
+#include "platform/Text.h"
+#include "platform/TextDrawing.h"
+#include "widgets/DrawingHelpers.h"
+#include "widgets/SkinFolder.h"
+
+CTestButtonWnd::CTestButtonWnd() = default;
+
+CTestButtonWnd::~CTestButtonWnd()
+{
+    DestroyWindow();
+    DeleteResources();
+}
+
+int CTestButtonWnd::OnCreate()
+{
+    if (fw::Window::OnCreate() == -1) {
+        return -1;
+    }
+    m_hFont = CreateUiFont(22, u"Arial", 400);
+    m_hBackground = LoadSkinPicture(u"test_button_view_background");
+    SetTimer(TIMER_TEST_COUNTER, kCountMs);
+    return 0;
+}
+
+void CTestButtonWnd::DeleteResources()
+{
+    DeletePicture(m_hBackground);
+    if (m_hFont != nullptr) {
+        platform::DeleteObject(m_hFont);
+        m_hFont = nullptr;
+    }
+}
+
+void CTestButtonWnd::OnDestroy()
+{
+    fw::Window::OnDestroy();
+    DeleteResources();
+}
+
+void CTestButtonWnd::Recount()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    if (frame->m_pKeySentenceTestWnd != nullptr && frame->m_pKeySentenceTestWnd->IsWindowVisible()) {
+        CountPassedSentences(&m_passed, &m_total);
+    } else if (frame->m_pDialogTestWnd != nullptr && frame->m_pDialogTestWnd->IsWindowVisible()) {
+        frame->m_pDialogTestWnd->CountPassedTestLines(&m_passed, &m_total);
+    }
+}
+
+void CTestButtonWnd::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == TIMER_TEST_COUNTER) {
+        Recount();
+    }
+    Invalidate(TRUE);
+    UpdateWindow();
+    fw::Window::OnTimer(timerId);
+}
+
+void CTestButtonWnd::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(&paint);
+    RECT client;
+    GetClientRect(&client);
+    HDC memory = platform::CreateCompatibleDC(dc);
+    HBITMAP buffer = platform::CreateCompatibleBitmap(dc, client.Width(), client.Height());
+    if (memory != nullptr && buffer != nullptr) {
+        HBITMAP previousBitmap = platform::SelectObject(memory, buffer);
+        const std::u16string text = platform::ToUtf16(m_passed) + u" / " + platform::ToUtf16(m_total);
+        DrawBitmap(m_hBackground, memory, 0, 0);
+        HGDIOBJ previousFont = platform::SelectObject(memory, m_hFont);
+        platform::SetBkMode(memory, platform::TRANSPARENT);
+        platform::SetTextColor(memory, kTextColour);
+        platform::TextOut(memory, kTextLeft, 0, text.c_str(), static_cast<int>(text.size()));
+        platform::SelectObject(memory, previousFont);
+        platform::BitBlt(dc, 0, 0, client.Width(), client.Height(), memory, 0, 0, platform::SRCCOPY);
+        platform::SelectObject(memory, previousBitmap);
+    }
+    if (buffer != nullptr) {
+        platform::DeleteObject(buffer);
+    }
+    if (memory != nullptr) {
+        platform::DeleteDC(memory);
+    }
+    EndPaint(&paint);
+}
+
+BOOL CTestButtonWnd::OnEraseBkgnd(HDC dc)
+{
+    return SuppressEraseBackground(dc);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/framework/Window.h"
+
+// The test counter "%d / %d" of the two test pages: every few milliseconds
+// it counts the passed items of whichever test list is visible (the
+// key-sentence test list first) and repaints itself through a memory
+// bitmap. While neither list is visible the numbers keep their last values.
+// GUI thread.
+class CTestButtonWnd : public fw::Window {
+public:
+    static constexpr UINT_PTR TIMER_TEST_COUNTER = 5139;
+    static constexpr UINT kCountMs = 5;
+    static constexpr COLORREF kTextColour = RGB(87, 86, 81);
+    static constexpr int kTextLeft = 100;
+
+    CTestButtonWnd();
+    ~CTestButtonWnd() override;
+
+    int Passed() const { return m_passed; }
+    int Total() const { return m_total; }
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR timerId) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(HDC dc) override;
+
+private:
+    void Recount();
+    void DeleteResources();
+
+    HBITMAP m_hBackground = nullptr;
+    HFONT m_hFont = nullptr;
+    int m_passed = 0;
+    int m_total = 0;
+};

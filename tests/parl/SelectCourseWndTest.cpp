@@ -1,0 +1,170 @@
+#include <string>
+
+#include "PixelProbe.h"
+#include "RecordingController.h"
+#include "WidgetFixture.h"
+#include "data/ProgressStore.h"
+#include "events/EventRoad.h"
+#include "lists/CourseList.h"
+#include "pages/SelectCourseWnd.h"
+#include "widgets/MyScrollView.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kIcon = RGB(0, 200, 0);
+constexpr COLORREF kHover = 0x901E77;
+constexpr COLORREF kDisabled = 0xBFBFBF;
+
+// The course list over its area of a window, a recording controller as
+// mode 2, the course list file written by each test.
+class SelectCourseWndTest : public WidgetTest {
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        WriteSkinPicture("SelectCourseBackground.bmp", kWhite, 744, 330);
+        WriteSkinPicture("SelectCourseIcon.bmp", kIcon, 24, 24);
+        controller = new RecordingController(2);
+        Controllers[2] = controller;
+        CurrentMode = 2;
+        ASSERT_TRUE(owner.CreateAt(RECT{0, 0, 1024, 576}));
+        ASSERT_TRUE(page.Create(fw::AfxRegisterWndClass(0, nullptr), u"", WS_CHILD | WS_VISIBLE,
+                                RECT{265, 135, 1013, 465}, &owner));
+        pane = page.ScrollView()->GetPane()->GetSafeHwnd();
+        PumpPendingMessages(); // the first paints, parents before children
+    }
+    void TearDown() override
+    {
+        page.DestroyWindow();
+        owner.DestroyWindow();
+        Controllers[2] = nullptr;
+        delete controller;
+        CurrentMode = 0;
+        CourseList.clear();
+        CourseTitles.clear();
+        ReleaseProgressStore();
+        WidgetTest::TearDown();
+    }
+
+    // Writes `count` titles "Lesson N" as the course list file and reads it.
+    void LoadTitles(int count)
+    {
+        std::u16string text = u"\uFEFF";
+        for (int lesson = 1; lesson <= count; ++lesson) {
+            text += u"Lesson " + platform::ToUtf16(lesson) + u" 课程\r\n";
+        }
+        std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        testsupport::WriteWholeFile(tree.Data() / "course_list.txt", bytes);
+        LoadCourseList();
+        ASSERT_EQ(static_cast<int>(CourseList.size()), count);
+    }
+
+    int Measure()
+    {
+        RECT client;
+        page.GetClientRect(&client);
+        HDC dc = page.GetDC();
+        const int overflow = page.DrawCourseList(client, dc, false);
+        page.ReleaseDC(dc);
+        return overflow;
+    }
+
+    void Paint() { page.ScrollView()->RefreshPanes(); }
+
+    OwnerWindow owner;
+    CSelectCourseWnd page;
+    HWND pane = nullptr;
+    RecordingController* controller = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelectCourseWndTest, TitlesStandTenPixelsApartAndTheLayoutAnswersTheOverflow)
+{
+    LoadTitles(12);
+    const int overflow = Measure();
+    EXPECT_EQ(CourseList[0].rect.left, 32);
+    EXPECT_EQ(CourseList[0].rect.top, 0);
+    for (std::size_t index = 1; index < CourseList.size(); ++index) {
+        EXPECT_EQ(CourseList[index].rect.top, CourseList[index - 1].rect.bottom + 10) << index;
+        EXPECT_GT(CourseList[index].rect.Width(), 0);
+    }
+    EXPECT_EQ(overflow, CourseList.back().rect.bottom + 10 - 330);
+    EXPECT_GT(overflow, 0) << "twelve titles do not fit";
+}
+
+TEST_F(SelectCourseWndTest, TheHoveredTitleIsVioletWithTheIconUntilThePointerLeavesIt)
+{
+    LoadTitles(6);
+    Paint();
+    const RECT second = CourseList[1].rect;
+    EXPECT_EQ(pixelprobe::Count(pane, second, kHover), 0);
+
+    SimulateMouseMove(pane, second.left + 5, second.top + 5);
+    PumpPendingMessages();
+    EXPECT_EQ(page.HoverIndex(), 1);
+    EXPECT_GT(pixelprobe::Count(pane, second, kHover), 0);
+    EXPECT_EQ(pixelprobe::TopmostOf(pane, RECT{0, 0, 24, 330}, kIcon), second.top);
+
+    SimulateMouseMove(pane, 600, 300); // off every title: the poll notices
+    PumpMessagesFor(50);
+    EXPECT_EQ(page.HoverIndex(), 1);
+    PumpMessagesFor(60);
+    EXPECT_EQ(page.HoverIndex(), -1);
+    EXPECT_EQ(pixelprobe::Count(pane, second, kHover), 0);
+    EXPECT_EQ(pixelprobe::Count(pane, RECT{0, 0, 24, 330}, kIcon), 0);
+}
+
+TEST_F(SelectCourseWndTest, TitlesAfterTheFifthAreGreyWithoutHoverColourOrIcon)
+{
+    LoadTitles(6);
+    Paint();
+    const RECT sixth = CourseList[5].rect;
+    EXPECT_GT(pixelprobe::Count(pane, sixth, kDisabled), 0);
+    SimulateMouseMove(pane, sixth.left + 5, sixth.top + 5);
+    PumpPendingMessages();
+    EXPECT_EQ(page.HoverIndex(), 5);
+    EXPECT_EQ(pixelprobe::Count(pane, sixth, kHover), 0);
+    EXPECT_EQ(pixelprobe::Count(pane, RECT{0, 0, 24, 330}, kIcon), 0);
+}
+
+TEST_F(SelectCourseWndTest, AClickChoosesAnEnabledLessonOnly)
+{
+    LoadTitles(7);
+    Paint();
+    struct Case {
+        int entry;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{2, {"SelectCourseEvent(3)"}}, Case{4, {"SelectCourseEvent(5)"}}, Case{5, {}},
+                          Case{6, {}}}) {
+        controller->calls.clear();
+        const RECT title = CourseList[static_cast<std::size_t>(c.entry)].rect;
+        SimulateMouseMove(pane, title.left + 3, title.top + 3);
+        SimulateClick(pane, title.left + 3, title.top + 3);
+        PumpPendingMessages();
+        EXPECT_EQ(controller->calls, c.expected) << "entry " << c.entry;
+        EXPECT_EQ(page.HoverIndex(), -1) << "entry " << c.entry;
+    }
+    controller->calls.clear();
+    SimulateClick(pane, 400, 320); // below the titles
+    PumpPendingMessages();
+    EXPECT_TRUE(controller->calls.empty());
+}
+
+TEST_F(SelectCourseWndTest, WithoutACourseListFileTheListIsEmptyAndQuiet)
+{
+    LoadCourseList(); // no file in the installation
+    EXPECT_TRUE(CourseList.empty());
+    EXPECT_EQ(Measure(), -330);
+    Paint();
+    EXPECT_EQ(pixelprobe::Count(pane, RECT{0, 0, 744, 330}, kWhite), 744 * 330) << "only the background";
+    SimulateMouseMove(pane, 40, 5);
+    SimulateClick(pane, 40, 5);
+    PumpMessagesFor(200);
+    EXPECT_EQ(page.HoverIndex(), -1);
+    EXPECT_TRUE(controller->calls.empty());
+}
