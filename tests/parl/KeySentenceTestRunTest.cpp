@@ -22,13 +22,16 @@
 #include "frame/MainFrame.h"
 #include "lists/SentenceList.h"
 #include "pages/KeySentenceTestWnd.h"
+#include "pages/TestButtonWnd.h"
 #include "platform/AudioClip.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualTime.h"
+#include "platform/Text.h"
 #include "platform/WindowTree.h"
+#include "platform/framework/Window.h"
 
 namespace {
 
@@ -67,6 +70,42 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<DWORD> m_lengths;
+};
+
+// Answers the skinned question box from inside its modal loop: a click on
+// its yes or no button. It notes what it saw when the box was up.
+class QuestionAnswerer : public fw::Window {
+public:
+    QuestionAnswerer(bool yes, ClipLog& clips) : m_yes(yes), m_clips(clips) {}
+
+    int questionsSeen = 0;
+    std::size_t clipsWhenAsked = 0;
+    int modeWhenAsked = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_TIMER) {
+            return fw::Window::WindowProc(message, wParam, lParam);
+        }
+        for (HWND window : platform::GetTopLevelWindows()) {
+            RECT rect;
+            platform::GetWindowRect(window, &rect);
+            if (window != MainWindow && platform::IsWindowVisible(window) && rect.Width() == 425 &&
+                rect.Height() == 215) {
+                ++questionsSeen;
+                clipsWhenAsked = m_clips.Lengths().size();
+                modeWhenAsked = CurrentMode;
+                // The centre of the yes (150, 163) or no (225, 163) button.
+                platform::SimulateClick(window, m_yes ? 182 : 257, 178);
+            }
+        }
+        return 0;
+    }
+
+private:
+    bool m_yes;
+    ClipLog& m_clips;
 };
 
 class KeySentenceTestRun : public ::testing::Test {
@@ -161,11 +200,10 @@ TEST_F(KeySentenceTestRun, WithoutAMicrophoneTheSubstituteFailsTheAttemptAndNoth
     EXPECT_EQ(page->Result().Text(), u"Sorry, please try again!");
     EXPECT_EQ(page->ActiveSentence(), 0);
 
-    int passed = -1;
-    int total = -1;
-    CountPassedSentences(&passed, &total);
-    EXPECT_EQ(passed, 0);
-    EXPECT_EQ(total, sentences);
+    platform::PumpMessagesFor(10);
+    EXPECT_TRUE(frame->m_pTestButtonWnd->IsWindowVisible());
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 0);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Total(), sentences) << "the counter shows 0 / " << sentences;
 
     // The verdict fades, and the same sentence gets its ding again.
     platform::PumpMessagesFor(kFadeMs + 20);
@@ -191,3 +229,69 @@ TEST_F(KeySentenceTestRun, ThreeFailuresWithoutAMicrophoneMoveOnToTheNextSentenc
     EXPECT_EQ(SentenceList[0].hintLevel, kHintTranslation);
     EXPECT_EQ(SentenceList[0].colour, kColourFailed);
 }
+
+// With a microphone whose results the test gives: every sentence passes,
+// the test-passed sound plays, and the question's answer picks the next mode.
+class KeySentenceTestPassedRun : public KeySentenceTestRun, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        KeySentenceTestRun::SetUp();
+        auto scripted = std::make_unique<ScriptedRecognitionFront>();
+        front = scripted.get();
+        InstallRecognitionFront(std::move(scripted));
+    }
+
+    // The recogniser hears the current sentence said right.
+    void SayTheCurrentSentence()
+    {
+        const LessonData* lesson = GetLessonData();
+        const KeySentenceRecord& record =
+            lesson->keyRecords[SentenceList[static_cast<std::size_t>(controller->current)].recordIndex];
+        front->status = 0;
+        front->text = "7000\t" + platform::Utf16ToUtf8(lesson->Text(record.recognition)) + "\n";
+        platform::PostMessage(MainWindow, UM_ASR_RESULT, 0, 0);
+        platform::PumpMessagesFor(10);
+    }
+
+    ScriptedRecognitionFront* front = nullptr;
+};
+
+TEST_P(KeySentenceTestPassedRun, PassingEverySentencePlaysTheSoundAndAsksWhereToGoOn)
+{
+    const bool yes = GetParam();
+    ClipLog clips;
+    QuestionAnswerer answerer(yes, clips);
+    answerer.CreateHandle();
+    answerer.SetTimer(1, 100);
+    OpenTheTestOfLessonOne();
+    ASSERT_TRUE(RecognitionFrontCreated);
+    const int sentences = static_cast<int>(SentenceList.size());
+
+    for (int passed = 1; passed <= sentences; ++passed) {
+        ASSERT_TRUE(RunUntilState(KeySentenceTestController::kStateListening, 5000)) << passed;
+        SayTheCurrentSentence();
+        ASSERT_EQ(controller->state, KeySentenceTestController::kStateResult) << passed;
+        if (passed < sentences) {
+            platform::PumpMessagesFor(10);
+            EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), passed);
+            EXPECT_EQ(frame->m_pTestButtonWnd->Total(), sentences);
+            platform::PumpMessagesFor(kFadeMs);
+        }
+    }
+    EXPECT_EQ(answerer.questionsSeen, 0);
+    const std::vector<DWORD> dings = clips.Lengths();
+    ASSERT_EQ(static_cast<int>(dings.size()), sentences);
+
+    platform::PumpMessagesFor(kFadeMs + 500); // the last fade ends: the question comes up and is answered
+    EXPECT_EQ(answerer.questionsSeen, 1);
+    EXPECT_EQ(answerer.modeWhenAsked, kTest);
+    const std::vector<DWORD> lengths = clips.Lengths();
+    ASSERT_EQ(answerer.clipsWhenAsked, dings.size() + 1) << "a sound plays while the question is up";
+    EXPECT_NE(lengths[dings.size()], dings.front()) << "the test-passed sound, not the ding";
+    EXPECT_EQ(CurrentMode, yes ? 4 : 3);
+    EXPECT_EQ(frame->ShownPage(), yes ? 4 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeySentenceTestPassedRun, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Yes" : "No"; });
