@@ -259,6 +259,22 @@ TEST_F(KeySentenceTestControllerTest, JudgesTheAttemptAgainstTheRecognitionText)
     }
 }
 
+TEST_F(KeySentenceTestControllerTest, ALongRecognitionTextIsComparedWhole)
+{
+    std::u16string longText;
+    while (longText.size() < 1100) {
+        longText += u"and then we walked along the river ";
+    }
+    lessonfile::Lesson lesson = SampleLesson(2);
+    lesson.keySentences[0].recognition = longText;
+    WriteLesson(2, lesson);
+    Start(2);
+    DingEnds();
+    // What a buffer of 1022 bytes would have kept of the text.
+    Recognised(0, "900\t" + platform::Utf16ToUtf8(longText).substr(0, 1022) + "\n");
+    EXPECT_EQ(SentenceList[0].colour, kColourFailed) << "only the beginning was said";
+}
+
 TEST_F(KeySentenceTestControllerTest, AStoppedRecognitionOrAnEngineErrorGivesNoVerdict)
 {
     for (int status : {3, 2}) {
