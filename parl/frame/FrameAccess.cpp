@@ -15,6 +15,18 @@ public:
     void ShowResultText(int, const char16_t*, bool) override {}
 };
 
+class AbsentKeySentenceTestPage final : public KeySentenceTestPage {
+public:
+    void RefreshKeySentenceTestList(int) override {}
+    void SetKeySentenceTestResult(int, const char16_t*, bool) override {}
+    void ClearKeySentenceTestResult() override {}
+    void StartMicAnimation(int) override {}
+    void RestartKeySentenceTestAnimation(int) override {}
+    void StopAnimations() override {}
+    void StopPointAnimation() override {}
+    void PauseEffects() override {}
+};
+
 class AbsentFreeParlPage final : public FreeParlPage {
 public:
     void StartWordReveal(const char16_t*) override {}
@@ -57,6 +69,13 @@ KeySentencePage& KeySentenceWindow()
 {
     static AbsentKeySentencePage absent;
     KeySentencePage* page = Frame().KeySentenceWindow();
+    return page != nullptr ? *page : absent;
+}
+
+KeySentenceTestPage& KeySentenceTestWindow()
+{
+    static AbsentKeySentenceTestPage absent;
+    KeySentenceTestPage* page = Frame().KeySentenceTestWindow();
     return page != nullptr ? *page : absent;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/FreeParlPage.h"
 #include "frame/KeySentencePage.h"
+#include "frame/KeySentenceTestPage.h"
 #include "frame/MainFrameOperations.h"
 
 // The main window and its pages as the controllers use them. Before the main
@@ -9,4 +10,5 @@
 // a controller never has to test for a missing window.
 MainFrameOperations& Frame();
 KeySentencePage& KeySentenceWindow();
+KeySentenceTestPage& KeySentenceTestWindow();
 FreeParlPage& FreeParlWindow();

@@ -209,6 +209,11 @@ KeySentencePage* CMainFrame::KeySentenceWindow()
     return m_pKeySentenceWnd;
 }
 
+KeySentenceTestPage* CMainFrame::KeySentenceTestWindow()
+{
+    return m_pKeySentenceTestWnd;
+}
+
 FreeParlPage* CMainFrame::FreeParlWindow()
 {
     return m_pFreeParlWnd;

@@ -48,6 +48,7 @@ public:
     void RefreshKeySentenceList(int index) override;
     void ClearKeySentenceResult() override;
     KeySentencePage* KeySentenceWindow() override;
+    KeySentenceTestPage* KeySentenceTestWindow() override;
     FreeParlPage* FreeParlWindow() override;
     int ShowMessageBox(const char16_t* text) override;
 

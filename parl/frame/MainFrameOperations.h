@@ -1,6 +1,7 @@
 #pragma once
 
 class KeySentencePage;
+class KeySentenceTestPage;
 class FreeParlPage;
 
 // Toolbar, title bar and state bar buttons, by command id.
@@ -48,6 +49,7 @@ public:
     // Stops the key-sentence list's result fade and clears its result text.
     virtual void ClearKeySentenceResult() = 0;
     virtual KeySentencePage* KeySentenceWindow() = 0;
+    virtual KeySentenceTestPage* KeySentenceTestWindow() { return nullptr; }
     virtual FreeParlPage* FreeParlWindow() { return nullptr; }
 
     // Asks the learner the skinned yes/no question `text` (its second line

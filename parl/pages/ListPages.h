@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/FreeParlWnd.h"
+#include "pages/KeySentenceTestWnd.h"
 #include "pages/KeySentenceWnd.h"
 #include "pages/ListWindowBase.h"
 #include "pages/SelectCourseWnd.h"
@@ -8,17 +9,6 @@
 // The list pages as the main frame drives them. Their content, drawing and
 // mouse handling are their own; here each has its layout entry, which the
 // main frame calls to measure it, and the operations the main frame calls.
-
-// Key-sentence test list.
-class CKeySentenceTestWnd : public CListWindowBase {
-public:
-    int LayOut(HDC dc, const RECT& rect, bool paint) override { return DrawSentences(dc, rect, paint); }
-    int DrawSentences(HDC dc, const RECT& rect, bool paint);
-    void ScrollToSentence(int index);
-    void ClearResultText();
-    // Every sentence counts in *total, those in the passed colour in *passed.
-    void CountPassedSentences(int* passed, int* total) const;
-};
 
 // Dialog training list.
 class CDialogTrainingWnd : public CListWindowBase {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -20,6 +22,7 @@
 #include "frame/MainFrame.h"
 #include "lists/FreeParlDisplayState.h"
 #include "pages/FreeParlWnd.h"
+#include "platform/AudioClip.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/MessageQueue.h"
@@ -38,6 +41,35 @@ void CopyInstallation(const std::filesystem::path& from, const testsupport::Inst
                                   std::filesystem::copy_options::overwrite_existing);
     }
 }
+
+// When each clip started (virtual milliseconds) and how long it is.
+class ClipLog {
+public:
+    struct Clip {
+        std::uint64_t startedAt;
+        DWORD lengthMs;
+    };
+
+    ClipLog()
+    {
+        platform::ObserveClipOutput([this](const platform::ClipOutputNotice& notice) {
+            if (notice.kind == platform::ClipOutputNotice::Kind::Started) {
+                std::lock_guard lock(m_mutex);
+                m_clips.push_back({platform::VirtualNow(), notice.lengthMs});
+            }
+        });
+    }
+    ~ClipLog() { platform::ObserveClipOutput({}); }
+    std::vector<Clip> Clips()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_clips;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Clip> m_clips;
+};
 
 class FreeParlRunTest : public ::testing::Test {
 protected:
@@ -86,6 +118,7 @@ protected:
 
 TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
 {
+    ClipLog clips;
     CQuorvellanApp application;
     ASSERT_TRUE(application.InitInstance());
     ASSERT_FALSE(RecognitionFrontCreated);
@@ -110,6 +143,13 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
     EXPECT_EQ(Text(Page().Reveal().Revealed()), "I'm");
     ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 20000));
     EXPECT_EQ(Text(Page().Reveal().Revealed()), "I'm Tom. What's your name?");
+    // The ding came after both the line's sound and its five words (one
+    // word per 200 ms after the first tick).
+    const std::vector<ClipLog::Clip> played = clips.Clips();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_GT(played[0].lengthMs, 0u);
+    EXPECT_GE(played[1].startedAt, played[0].startedAt + played[0].lengthMs);
+    EXPECT_GE(played[1].startedAt, played[0].startedAt + 1200);
     EXPECT_EQ(controller.current, 1);
     EXPECT_EQ(FreeParlDisplay.partnerTextComplete, 1);
     EXPECT_EQ(Text(FreeParlDisplay.learnerText), "My name is Anna. Nice to meet you.");

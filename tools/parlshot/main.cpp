@@ -6,8 +6,10 @@
 //
 // page: welcome (the default), courses (the course list with the pointer
 // on lesson 2), key-sentence (lesson 1's first key sentence half revealed),
+// key-sentence-test (lesson 1's test with the first attempt just failed),
 // free-dialog (lesson 1's conversation listening for the learner's first
-// line, with the hint faded in), or a mode number 1..7 for that mode's page set as the main frame shows it.
+// line, with the hint faded in), or a mode number 1..7 for that mode's page
+// set as the main frame shows it.
 // The backend is headless unless QUORVELLAN_BACKEND names another (sdl2
 // under a virtual X display). The tree itself is left unchanged.
 #include <stdlib.h>
@@ -21,6 +23,7 @@
 
 #include "app/QuorvellanApp.h"
 #include "controllers/FreeParlController.h"
+#include "controllers/KeySentenceTestController.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
 #include "events/Messages.h"
@@ -177,6 +180,29 @@ bool DriveToKeySentence()
     return true;
 }
 
+bool DriveToKeySentenceTest()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != 2 || CourseList.empty()) {
+        return false;
+    }
+    // Lesson 1 opens in the mode last used there.
+    GetProgressStore()->PerLesson(progress::kLastMode, 1) = 6;
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    if (CurrentMode != 6 || SentenceList.empty()) {
+        return false;
+    }
+    // The ding, then ten seconds of listening to silence: the attempt fails
+    // and its verdict starts to fade.
+    const auto* test = static_cast<const KeySentenceTestController*>(Controllers[6]);
+    for (int waited = 0; waited < 30000 && test->state != KeySentenceTestController::kStateResult; waited += 10) {
+        platform::PumpMessagesFor(10);
+    }
+    platform::PumpMessagesFor(200);
+    return test->state == KeySentenceTestController::kStateResult;
+}
+
 bool DriveToFreeDialog()
 {
     LeaveWelcomePage();
@@ -213,6 +239,9 @@ bool Drive(const std::string& page)
     }
     if (page == "key-sentence") {
         return DriveToKeySentence();
+    }
+    if (page == "key-sentence-test") {
+        return DriveToKeySentenceTest();
     }
     if (page == "free-dialog") {
         return DriveToFreeDialog();
@@ -256,7 +285,8 @@ int Shoot(const std::string& page, const std::string& output)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [welcome|courses|key-sentence|free-dialog|1..7]\n");
+        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> "
+                             "[welcome|courses|key-sentence|key-sentence-test|free-dialog|1..7]\n");
         return 2;
     }
     const fs::path root = fs::absolute(argv[1]);
