@@ -162,6 +162,20 @@ TEST(FreeParlLines, StepOverEndMarkersAroundTheLesson)
     EXPECT_FALSE(LineMatches(&lesson, 2, "")); // an end marker is never matched
 }
 
+TEST(FreeParlLines, ALongRecognitionTextIsComparedWhole)
+{
+    testsupport::InstallationTree tree;
+    const std::string recognition(1100, 'a');
+    lessonfile::Lesson lesson;
+    lesson.lessonNumber = 1;
+    lesson.dialogs = {{{u"A", u"", platform::Utf8ToUtf16(recognition), u"a", 1}}};
+    lessonfile::WriteLessonFile(lesson, (tree.Data() / "zel_1.bin").string());
+    LessonData data;
+    ASSERT_EQ(data.Load(1), LessonLoadResult::Ok);
+    EXPECT_TRUE(LineMatches(&data, 0, recognition.c_str()));
+    EXPECT_FALSE(LineMatches(&data, 0, recognition.substr(0, 1023).c_str())); // a candidate's longest text
+}
+
 TEST_F(FreeParlControllerTest, AStartShowsThePageAndThePartnerSaysTheFirstLine)
 {
     Start();

@@ -237,6 +237,22 @@ TEST_F(FreeParlWindowTest, ThePartnerLineIsRevealedOneWordPerTickAndItsEndReport
     EXPECT_EQ(Count("AnimateSentenceEndEvent(0)"), 1);
 }
 
+TEST_F(FreeParlWindowTest, ALongLineAndALongWordAreRevealedWhole)
+{
+    const std::u16string longWord(300, u'x');
+    std::u16string line = longWord;
+    for (int word = 0; word < 60; ++word) {
+        line += u" conversation";
+    }
+    ASSERT_GT(line.size(), 520u);
+    page->StartWordReveal(line.c_str());
+    Pump(200 * 62);
+    EXPECT_EQ(page->Reveal().Revealed(), line);
+    EXPECT_EQ(Count("AnimateSentenceEndEvent(0)"), 1);
+    page->StartHintFade(line.c_str());
+    EXPECT_EQ(page->Hint().Text(), line);
+}
+
 TEST_F(FreeParlWindowTest, TheRevealShowsOnThePageUnlessTheWholeLineIsAsked)
 {
     const std::u16string partner = u"WWWW WWWW";
