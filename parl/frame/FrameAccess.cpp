@@ -33,6 +33,36 @@ public:
     void SetRecordLine(int) override {}
 };
 
+class AbsentKeySentenceTestPage final : public KeySentenceTestPage {
+public:
+    void RefreshKeySentenceTestList(int) override {}
+    void SetKeySentenceTestResult(int, const char16_t*, bool) override {}
+    void ClearKeySentenceTestResult() override {}
+    void StartMicAnimation(int) override {}
+    void RestartKeySentenceTestAnimation(int) override {}
+    void StopAnimations() override {}
+    void StopPointAnimation() override {}
+    void PauseEffects() override {}
+};
+
+class AbsentFreeParlPage final : public FreeParlPage {
+public:
+    void StartWordReveal(const char16_t*) override {}
+    void StopWordReveal() override {}
+    void HoldWordReveal() override {}
+    void StartHintFade(const char16_t*) override {}
+    void HoldHintFade() override {}
+    void ResetFreeParlHint() override {}
+    void SetFreeParlResult(const char16_t*, bool) override {}
+    void ClearFreeParlResult() override {}
+    void HoldFreeParlResult() override {}
+    void RestartFreeParlAnimation() override {}
+    void RestartPointAnimation() override {}
+    void StopMicAnimation() override {}
+    void StopPointAnimation() override {}
+    void HoldAnimations() override {}
+};
+
 class AbsentMainFrame final : public MainFrameOperations {
 public:
     void ShowPage(int) override {}
@@ -78,4 +108,18 @@ DialogPage& DialogTrainingWindow()
 DialogPage& DialogTestWindow()
 {
     return PageOrAbsent(Frame().DialogTestWindow());
+}
+
+KeySentenceTestPage& KeySentenceTestWindow()
+{
+    static AbsentKeySentenceTestPage absent;
+    KeySentenceTestPage* page = Frame().KeySentenceTestWindow();
+    return page != nullptr ? *page : absent;
+}
+
+FreeParlPage& FreeParlWindow()
+{
+    static AbsentFreeParlPage absent;
+    FreeParlPage* page = Frame().FreeParlWindow();
+    return page != nullptr ? *page : absent;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "frame/DialogPage.h"
+#include "frame/FreeParlPage.h"
 #include "frame/KeySentencePage.h"
+#include "frame/KeySentenceTestPage.h"
 #include "frame/MainFrameOperations.h"
 
 // The main window and its pages as the controllers use them. Before the main
@@ -11,3 +13,5 @@ MainFrameOperations& Frame();
 KeySentencePage& KeySentenceWindow();
 DialogPage& DialogTrainingWindow();
 DialogPage& DialogTestWindow();
+KeySentenceTestPage& KeySentenceTestWindow();
+FreeParlPage& FreeParlWindow();

@@ -218,3 +218,13 @@ DialogPage* CMainFrame::DialogTestWindow()
 {
     return m_pDialogTestWnd;
 }
+
+KeySentenceTestPage* CMainFrame::KeySentenceTestWindow()
+{
+    return m_pKeySentenceTestWnd;
+}
+
+FreeParlPage* CMainFrame::FreeParlWindow()
+{
+    return m_pFreeParlWnd;
+}

@@ -50,6 +50,8 @@ public:
     KeySentencePage* KeySentenceWindow() override;
     DialogPage* DialogTrainingWindow() override;
     DialogPage* DialogTestWindow() override;
+    KeySentenceTestPage* KeySentenceTestWindow() override;
+    FreeParlPage* FreeParlWindow() override;
     int ShowMessageBox(const char16_t* text) override;
 
     void HideAllPages();
