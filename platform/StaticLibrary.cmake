@@ -7,7 +7,7 @@ add_library(QuorvellanPlatformStatic STATIC
   $<TARGET_OBJECTS:QuorvellanPlatformSdl2> $<TARGET_OBJECTS:QuorvellanPlatformFonts>)
 target_include_directories(QuorvellanPlatformStatic PUBLIC include)
 target_link_libraries(QuorvellanPlatformStatic PUBLIC Threads::Threads
-  PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG PkgConfig::PNG PkgConfig::X11)
+  PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG PkgConfig::PNG PkgConfig::X11 PkgConfig::ALSA)
 set_target_properties(QuorvellanPlatformStatic PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)

@@ -1,0 +1,190 @@
+#include "AudioSource.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AudioType.h"
+#include "FrontEnd.h"
+#include "Recognizer.h"
+
+namespace lhengine {
+
+namespace {
+
+// Audio kept from before the begin of speech, so that the decoders hear the
+// onset the detector needed frames to confirm.
+constexpr std::size_t kPrerollFrames = 15;
+// Silence after a whole sentence, accepted as heard, that ends the utterance
+// before the front end's trailing silence.
+constexpr std::uint32_t kSentenceEndSilenceMs = 700;
+
+} // namespace
+
+LH_ERROR AudioSource::SetAudioType(const AudioType& audioType)
+{
+    if (m_running) {
+        return Owner().Fail(LH_E_STATE, "the audio type cannot change during a run");
+    }
+    m_sampleRate = audioType.SampleRate();
+    m_frameSize = audioType.FrameSize();
+    return LH_OK;
+}
+
+LH_ERROR AudioSource::SetParam(std::uint32_t parameter, std::int32_t value)
+{
+    if (parameter != LH_AUDIOSOURCE_PARAM_MAX_DURATION || value < 0) {
+        return Owner().Fail(LH_E_ARGUMENT, "unknown or negative audio-source parameter", std::to_string(parameter));
+    }
+    m_maxDurationMs = static_cast<std::uint32_t>(value);
+    return LH_OK;
+}
+
+LH_ERROR AudioSource::Start()
+{
+    if (m_frameSize == 0) {
+        return Owner().Fail(LH_E_STATE, "the audio source has no audio type");
+    }
+    if (m_consumer == nullptr || m_consumer->Consumer() == nullptr) {
+        return Owner().Fail(LH_E_STATE, "the audio chain is not complete");
+    }
+    m_consumer->Consumer()->AbandonUtterance();
+    m_consumer->StartRun();
+    m_running = true;
+    m_resultPending = false;
+    m_stopReason = LH_STOPREASON_NONE;
+    m_timeMs = 0;
+    m_pending.clear();
+    m_readIndex = 0;
+    m_preroll.clear();
+    return LH_OK;
+}
+
+LH_ERROR AudioSource::Supply(const void* data, std::uint32_t byteCount)
+{
+    if (!m_running) {
+        return Owner().Fail(LH_E_STATE, "samples supplied outside a run");
+    }
+    if (data == nullptr && byteCount > 0) {
+        return Owner().Fail(LH_E_ARGUMENT, "no samples");
+    }
+    if (m_readIndex > 0 && m_readIndex >= m_pending.size() / 2) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex));
+        m_readIndex = 0;
+    }
+    const std::size_t samples = byteCount / sizeof(std::int16_t);
+    const std::size_t old = m_pending.size();
+    m_pending.resize(old + samples);
+    if (samples > 0) {
+        std::memcpy(m_pending.data() + old, data, samples * sizeof(std::int16_t));
+    }
+    return LH_OK;
+}
+
+void AudioSource::KeepForPreroll(const std::vector<std::int16_t>& frame)
+{
+    m_preroll.push_back(frame);
+    if (m_preroll.size() > kPrerollFrames) {
+        m_preroll.pop_front();
+    }
+}
+
+void AudioSource::EndRun(std::uint32_t stopReason)
+{
+    m_running = false;
+    m_resultPending = false;
+    m_stopReason = stopReason;
+}
+
+LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& stopReason, int& needData)
+{
+    events = LH_AUDIOCHAIN_EVENT_INFO{0, m_timeMs, 0, 0};
+    needData = 0;
+    stopReason = m_stopReason;
+    if (!m_running) {
+        return m_stopReason != LH_STOPREASON_NONE ? LH_OK : Owner().Fail(LH_E_STATE, "no run in progress");
+    }
+    if (m_consumer == nullptr || m_consumer->Consumer() == nullptr) {
+        EndRun(LH_STOPREASON_BREAK);
+        stopReason = m_stopReason;
+        return Owner().Fail(LH_E_STATE, "the audio chain was taken apart during a run");
+    }
+    FrontEnd& frontEnd = *m_consumer;
+    Recognizer& recognizer = *frontEnd.Consumer();
+
+    if (m_resultPending) {
+        recognizer.EndUtterance(m_timeMs);
+        events.type = LH_AUDIOCHAIN_EVENT_RESULT | LH_AUDIOCHAIN_EVENT_END_OF_PASS;
+        EndRun(LH_STOPREASON_END_OF_UTTERANCE);
+        stopReason = m_stopReason;
+        return LH_OK;
+    }
+    if (Available() < m_frameSize) {
+        needData = 1;
+        return LH_OK;
+    }
+
+    m_frame.assign(m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex),
+                   m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex + m_frameSize));
+    m_readIndex += m_frameSize;
+    const std::uint32_t frameMs = m_frameSize * 1000 / m_sampleRate;
+    m_timeMs += frameMs;
+    events.timeMs = m_timeMs;
+
+    FrameOutcome outcome = frontEnd.ProcessFrame(m_frame.data(), m_frame.size(), m_timeMs);
+    if (outcome.beginOfSpeech) {
+        const auto prerollMs = static_cast<std::uint32_t>((m_preroll.size() + 1) * m_frameSize * 1000 / m_sampleRate);
+        recognizer.BeginUtterance(m_timeMs > prerollMs ? m_timeMs - prerollMs : 0);
+        for (const std::vector<std::int16_t>& frame : m_preroll) {
+            recognizer.Feed(frame.data(), frame.size());
+        }
+        m_preroll.clear();
+        recognizer.Feed(m_frame.data(), m_frame.size());
+    } else if (outcome.inSpeech) {
+        recognizer.Feed(m_frame.data(), m_frame.size());
+    } else {
+        KeepForPreroll(m_frame);
+    }
+
+    const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
+    if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= sentenceEndMs &&
+        frontEnd.SilenceMs() < sentenceEndMs + frameMs && recognizer.TryEndAtSentence()) {
+        outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;
+        outcome.endOfUtterance = true;
+    }
+    if (outcome.endOfUtterance) {
+        frontEnd.EndUtterance(outcome);
+        outcome.events |= LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN;
+        m_resultPending = true;
+    } else if (m_maxDurationMs > 0 && m_timeMs >= m_maxDurationMs) {
+        outcome.events |= LH_AUDIOCHAIN_EVENT_TIMEOUT;
+        outcome.timedOut = true;
+    }
+    if (outcome.timedOut) {
+        outcome.events |= LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN;
+        recognizer.AbandonUtterance();
+        EndRun(LH_STOPREASON_TIMEOUT);
+    }
+
+    events.type = outcome.events;
+    stopReason = m_stopReason;
+    needData = m_running && !m_resultPending && Available() < m_frameSize ? 1 : 0;
+    return LH_OK;
+}
+
+LH_ERROR AudioSource::Break()
+{
+    if (m_consumer != nullptr && m_consumer->Consumer() != nullptr) {
+        m_consumer->Consumer()->AbandonUtterance();
+    }
+    EndRun(LH_STOPREASON_BREAK);
+    return LH_OK;
+}
+
+void AudioSource::Forget(EngineObject* dying)
+{
+    if (m_consumer == dying) {
+        m_consumer = nullptr;
+    }
+}
+
+} // namespace lhengine

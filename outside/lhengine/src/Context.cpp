@@ -1,0 +1,17 @@
+#include "Context.h"
+
+namespace lhengine {
+
+std::string FirstUnknownWord(const ContextData& context, const PronouncingDictionary& dictionary)
+{
+    for (const ContextSentence& sentence : context.sentences) {
+        for (const std::string& word : sentence.words) {
+            if (context.pronunciations.count(word) == 0 && dictionary.Find(word) == nullptr) {
+                return word;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace lhengine

@@ -1,0 +1,181 @@
+#include "PocketsphinxDecoder.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
+#include <sphinxbase/fsg_model.h>
+
+#include <mutex>
+
+namespace lhengine {
+
+namespace {
+
+// PocketSphinx logs to the standard error by default; the engine has its
+// own log.
+void SilenceDecoderLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+bool IsFiller(const char* word)
+{
+    return word[0] == '<' || word[0] == '[' || word[0] == '+';
+}
+
+} // namespace
+
+std::string BaseWord(const std::string& word)
+{
+    const std::size_t variant = word.find('(');
+    return variant == std::string::npos ? word : word.substr(0, variant);
+}
+
+std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::string& modelFolder, int sampleRate,
+                                                                 std::string& error)
+{
+    SilenceDecoderLog();
+    const std::string rate = std::to_string(sampleRate);
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelFolder.c_str(), "-dict", "/dev/null",
+                                   "-samprate", rate.c_str(), "-compallsen", "yes", nullptr);
+    if (config == nullptr) {
+        error = "the decoder settings were refused";
+        return nullptr;
+    }
+    ps_decoder_t* decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    if (decoder == nullptr) {
+        error = "the acoustic model in \"" + modelFolder + "\" could not be loaded";
+        return nullptr;
+    }
+    return std::unique_ptr<PocketsphinxDecoder>(new PocketsphinxDecoder(decoder));
+}
+
+PocketsphinxDecoder::PocketsphinxDecoder(ps_decoder_s* decoder) : m_decoder(decoder) {}
+
+PocketsphinxDecoder::~PocketsphinxDecoder()
+{
+    if (m_inUtterance) {
+        ps_end_utt(m_decoder);
+    }
+    ps_free(m_decoder);
+}
+
+bool PocketsphinxDecoder::AddWord(const std::string& name, const std::string& phones)
+{
+    if (m_words.count(name) != 0) {
+        return true;
+    }
+    if (ps_add_word(m_decoder, name.c_str(), phones.c_str(), FALSE) < 0) {
+        return false;
+    }
+    m_words.insert(name);
+    return true;
+}
+
+fsg_model_s* PocketsphinxDecoder::NewGrammar(const char* name, float languageWeight, int stateCount)
+{
+    return fsg_model_init(name, ps_get_logmath(m_decoder), languageWeight, stateCount);
+}
+
+bool PocketsphinxDecoder::UseGrammar(const char* name, fsg_model_s* grammar)
+{
+    const bool set = ps_set_fsg(m_decoder, name, grammar) == 0 && ps_set_search(m_decoder, name) == 0;
+    fsg_model_free(grammar); // the decoder holds its own reference
+    return set;
+}
+
+float PocketsphinxDecoder::LanguageWeight() const
+{
+    return cmd_ln_float32_r(ps_get_config(m_decoder), "-lw");
+}
+
+logmath_s* PocketsphinxDecoder::LogMath() const
+{
+    return ps_get_logmath(m_decoder);
+}
+
+bool PocketsphinxDecoder::StartUtterance()
+{
+    if (m_inUtterance) {
+        EndUtterance();
+    }
+    // A fresh stream for every utterance: frames are numbered from 0 and the
+    // front end's noise and voice tracking start anew, so that two decoders,
+    // or one decoding again, see the same frames under the same numbers.
+    m_inUtterance = ps_start_stream(m_decoder) == 0 && ps_start_utt(m_decoder) == 0;
+    return m_inUtterance;
+}
+
+bool PocketsphinxDecoder::Process(const std::int16_t* samples, std::size_t count)
+{
+    return m_inUtterance && ps_process_raw(m_decoder, samples, count, FALSE, FALSE) >= 0;
+}
+
+bool PocketsphinxDecoder::EndUtterance()
+{
+    if (!m_inUtterance) {
+        return false;
+    }
+    m_inUtterance = false;
+    return ps_end_utt(m_decoder) == 0;
+}
+
+std::string PocketsphinxDecoder::Hypothesis() const
+{
+    int32 score = 0;
+    const char* hypothesis = ps_get_hyp(m_decoder, &score);
+    return hypothesis != nullptr ? hypothesis : "";
+}
+
+std::vector<PathSegment> PocketsphinxDecoder::Segments() const
+{
+    std::vector<PathSegment> segments;
+    for (ps_seg_t* segment = ps_seg_iter(m_decoder); segment != nullptr; segment = ps_seg_next(segment)) {
+        PathSegment entry;
+        const char* word = ps_seg_word(segment);
+        entry.word = word != nullptr ? word : "";
+        entry.filler = word == nullptr || IsFiller(word);
+        ps_seg_frames(segment, &entry.firstFrame, &entry.lastFrame);
+        int32 acoustic = 0;
+        int32 language = 0;
+        int32 backoff = 0;
+        ps_seg_prob(segment, &acoustic, &language, &backoff);
+        entry.acousticScore = acoustic;
+        segments.push_back(std::move(entry));
+    }
+    return segments;
+}
+
+int PocketsphinxDecoder::FrameCount() const
+{
+    return ps_get_n_frames(m_decoder);
+}
+
+bool PocketsphinxDecoder::GetCepstralMean(std::vector<float>& mean) const
+{
+    feat_t* features = ps_get_feat(m_decoder);
+    if (features == nullptr || features->cmn_struct == nullptr) {
+        return false;
+    }
+    std::vector<mfcc_t> values(static_cast<std::size_t>(features->cmn_struct->veclen));
+    cmn_live_get(features->cmn_struct, values.data());
+    mean.assign(values.begin(), values.end());
+    return true;
+}
+
+bool PocketsphinxDecoder::SetCepstralMean(const std::vector<float>& mean)
+{
+    feat_t* features = ps_get_feat(m_decoder);
+    if (features == nullptr || features->cmn_struct == nullptr ||
+        mean.size() != static_cast<std::size_t>(features->cmn_struct->veclen)) {
+        return false;
+    }
+    std::vector<mfcc_t> values(mean.begin(), mean.end());
+    cmn_live_set(features->cmn_struct, values.data());
+    return true;
+}
+
+} // namespace lhengine

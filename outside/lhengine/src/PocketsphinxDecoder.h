@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "UtteranceScorer.h"
+
+struct ps_decoder_s;
+struct fsg_model_s;
+struct logmath_s;
+
+namespace lhengine {
+
+// One PocketSphinx decoder over the acoustic model, with an empty
+// dictionary that the owner fills with the words its grammar needs, and
+// one finite-state grammar. Every senone is scored in every frame, so the
+// acoustic scores of two decoders fed the same audio can be compared.
+class PocketsphinxDecoder {
+public:
+    static std::unique_ptr<PocketsphinxDecoder> Create(const std::string& modelFolder, int sampleRate,
+                                                      std::string& error);
+    ~PocketsphinxDecoder();
+    PocketsphinxDecoder(const PocketsphinxDecoder&) = delete;
+    PocketsphinxDecoder& operator=(const PocketsphinxDecoder&) = delete;
+
+    // Adds a word (a name such as "to(2)" is an alternate pronunciation of
+    // "to"); a word already known is left as it is.
+    bool AddWord(const std::string& name, const std::string& phones);
+    // A new grammar with this language weight; the decoder keeps it.
+    fsg_model_s* NewGrammar(const char* name, float languageWeight, int stateCount);
+    // Hands the grammar to the decoder and makes it the one searched.
+    bool UseGrammar(const char* name, fsg_model_s* grammar);
+    float LanguageWeight() const;
+    logmath_s* LogMath() const;
+
+    // Starts an utterance on a fresh stream (frames numbered from 0).
+    bool StartUtterance();
+    bool Process(const std::int16_t* samples, std::size_t count);
+    bool EndUtterance();
+    bool InUtterance() const { return m_inUtterance; }
+
+    // The best path so far (words, alternates folded), or at the end.
+    std::string Hypothesis() const;
+    // The best path's segments after EndUtterance; words keep their
+    // alternate mark ("to(3)"), fillers are marked.
+    std::vector<PathSegment> Segments() const;
+    int FrameCount() const;
+
+    ps_decoder_s* Raw() const { return m_decoder; }
+
+    bool GetCepstralMean(std::vector<float>& mean) const;
+    bool SetCepstralMean(const std::vector<float>& mean);
+
+private:
+    explicit PocketsphinxDecoder(ps_decoder_s* decoder);
+
+    ps_decoder_s* m_decoder;
+    std::set<std::string> m_words;
+    bool m_inUtterance = false;
+};
+
+// "to(3)" -> "to"
+std::string BaseWord(const std::string& word);
+
+} // namespace lhengine

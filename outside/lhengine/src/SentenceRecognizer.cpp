@@ -1,0 +1,475 @@
+#include "SentenceRecognizer.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/fe.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/logmath.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <cstdio>
+
+#include "Phones.h"
+#include "TextLines.h"
+
+namespace lhengine {
+
+namespace {
+
+constexpr const char* kSentenceGrammar = "sentences";
+constexpr const char* kLoopGrammar = "phones";
+constexpr std::uint32_t kMsPerDecoderFrame = 10;
+constexpr std::size_t kMaxHypotheses = 5;
+// Voiced frames of an utterance whose mean starts its decoding.
+constexpr int kEstimateFrames = 50;
+// The profile counts as at most this many frames against the estimate.
+constexpr double kMaxProfileWeightFrames = 300.0;
+constexpr int kCepstralSize = 13;
+// Distance between two cepstral means beyond which an utterance of a new
+// speaker is decoded again with its own. Once the profile holds this much
+// speech it is trusted: decoding again would cost time for nothing.
+constexpr double kMeanMovedDistance = 2.0;
+constexpr double kSettledProfileFrames = 300.0;
+// The energy of a frame the decoders skipped.
+constexpr float kNoEnergy = -1000.0f;
+
+double Distance(const std::vector<float>& first, const std::vector<float>& second)
+{
+    if (first.size() != second.size()) {
+        return 1e9;
+    }
+    double sum = 0.0;
+    for (std::size_t index = 0; index < first.size(); ++index) {
+        const double difference = first[index] - second[index];
+        sum += difference * difference;
+    }
+    return std::sqrt(sum);
+}
+
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& word : words) {
+        joined += (joined.empty() ? "" : " ") + word;
+    }
+    return joined;
+}
+
+std::string LoopWord(std::string_view phone)
+{
+    return "phone_" + std::string(phone);
+}
+
+} // namespace
+
+SentenceRecognizer::~SentenceRecognizer()
+{
+    if (m_estimator != nullptr) {
+        fe_free(m_estimator);
+    }
+}
+
+bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<const PronouncingDictionary> dictionary,
+                              std::string& error)
+{
+    m_dictionary = std::move(dictionary);
+    m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
+    if (m_sentenceDecoder == nullptr) {
+        return false;
+    }
+    m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
+    if (m_loopDecoder == nullptr) {
+        m_sentenceDecoder.reset();
+        return false;
+    }
+    fsg_model_t* loop = m_loopDecoder->NewGrammar(kLoopGrammar, 1.0f, 2);
+    loop->start_state = 0;
+    loop->final_state = 1;
+    const int32 phoneProbability = logmath_log(m_loopDecoder->LogMath(), 1.0 / static_cast<double>(kPhones.size()));
+    for (std::string_view phone : kPhones) {
+        const std::string word = LoopWord(phone);
+        if (!m_loopDecoder->AddWord(word, std::string(phone))) {
+            fsg_model_free(loop);
+            error = "the phone loop could not be built";
+            m_sentenceDecoder.reset();
+            m_loopDecoder.reset();
+            return false;
+        }
+        fsg_model_trans_add(loop, 0, 0, phoneProbability, fsg_model_word_add(loop, word.c_str()));
+    }
+    fsg_model_null_trans_add(loop, 0, 1, 0);
+    if (!m_loopDecoder->UseGrammar(kLoopGrammar, loop)) {
+        error = "the phone loop was refused";
+        m_sentenceDecoder.reset();
+        m_loopDecoder.reset();
+        return false;
+    }
+    m_estimator = fe_init_auto_r(ps_get_config(m_sentenceDecoder->Raw()));
+    if (m_estimator == nullptr || fe_get_output_size(m_estimator) != kCepstralSize) {
+        error = "the cepstral estimator could not be set up";
+        m_sentenceDecoder.reset();
+        m_loopDecoder.reset();
+        return false;
+    }
+    return true;
+}
+
+bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& error)
+{
+    for (const ContextSentence& sentence : context.sentences) {
+        for (const std::string& word : sentence.words) {
+            const auto own = context.pronunciations.find(word);
+            if (own != context.pronunciations.end()) {
+                if (!m_sentenceDecoder->AddWord(word, JoinWords(own->second))) {
+                    error = "\"" + word + "\" could not be added";
+                    return false;
+                }
+                continue;
+            }
+            const std::vector<std::string>* pronunciations =
+                m_dictionary != nullptr ? m_dictionary->Find(word) : nullptr;
+            if (pronunciations == nullptr) {
+                error = "no pronunciation for \"" + word + "\"";
+                return false;
+            }
+            for (std::size_t index = 0; index < pronunciations->size(); ++index) {
+                const std::string name = index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
+                if (!m_sentenceDecoder->AddWord(name, (*pronunciations)[index])) {
+                    error = "\"" + word + "\" could not be added";
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
+                                     std::string& error)
+{
+    if (!IsOpen()) {
+        error = "no acoustic model";
+        return false;
+    }
+    std::map<std::string, std::vector<SentenceEntry>> sentences;
+    for (const auto& context : contexts) {
+        if (!AddWordsOf(*context, error)) {
+            return false;
+        }
+        for (std::size_t index = 0; index < context->sentences.size(); ++index) {
+            const ContextSentence& sentence = context->sentences[index];
+            auto& entries = sentences[JoinWords(sentence.words)];
+            bool known = false;
+            for (const SentenceEntry& entry : entries) {
+                known = known || entry.outputText == sentence.outputText;
+            }
+            if (!known) {
+                entries.push_back({sentence.outputText, context->name + "/" + std::to_string(index + 1)});
+            }
+        }
+    }
+    m_sentences = std::move(sentences);
+    if (!BuildGrammar()) {
+        error = "the decoder refused the grammar";
+        m_sentences.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SentenceRecognizer::BuildGrammar()
+{
+    if (m_sentences.empty()) {
+        return true;
+    }
+    int stateCount = 2;
+    std::vector<std::vector<std::string>> paths;
+    for (const auto& [words, entries] : m_sentences) {
+        paths.push_back(SplitWords(words));
+        stateCount += static_cast<int>(paths.back().size()) - 1;
+    }
+    fsg_model_t* grammar =
+        m_sentenceDecoder->NewGrammar(kSentenceGrammar, m_sentenceDecoder->LanguageWeight(), stateCount);
+    grammar->start_state = 0;
+    grammar->final_state = 1;
+    const int32 entryProbability =
+        logmath_log(m_sentenceDecoder->LogMath(), 1.0 / static_cast<double>(paths.size()));
+    int nextState = 2;
+    for (const std::vector<std::string>& path : paths) {
+        int from = 0;
+        for (std::size_t index = 0; index < path.size(); ++index) {
+            const int to = index + 1 == path.size() ? 1 : nextState++;
+            const int32 probability = index == 0 ? entryProbability : 0;
+            fsg_model_trans_add(grammar, from, to, probability, fsg_model_word_add(grammar, path[index].c_str()));
+            from = to;
+        }
+    }
+    return m_sentenceDecoder->UseGrammar(kSentenceGrammar, grammar);
+}
+
+void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
+{
+    AbandonUtterance();
+    m_startTimeMs = startTimeMs;
+    m_inUtterance = IsOpen() && !m_sentences.empty();
+    if (!m_inUtterance) {
+        return;
+    }
+    m_utteranceSum.assign(kCepstralSize, 0.0);
+    m_utteranceFrames = 0;
+    m_utteranceAudio.clear();
+    m_frameEnergy.clear();
+    m_nextFrameNumber = 0;
+    m_heldBackSamples = 0;
+    m_holdingBack = true;
+    m_decodedAgain = false;
+    m_endedEarly = false;
+    m_earlyHypotheses.clear();
+    fe_start_stream(m_estimator);
+    fe_start_utt(m_estimator);
+}
+
+void SentenceRecognizer::Estimate(const std::int16_t* samples, std::size_t count)
+{
+    mfcc_t cepstra[8][kCepstralSize];
+    mfcc_t* rows[8];
+    for (int row = 0; row < 8; ++row) {
+        rows[row] = cepstra[row];
+    }
+    const int16* input = samples;
+    std::size_t remaining = count;
+    while (remaining > 0) {
+        int32 frames = 8;
+        int32 firstFrame = 0; // not 0 only where the front end's voice detector resumes
+        const std::size_t before = remaining;
+        // The front end may take samples without giving frames yet (it
+        // holds back what its own voice detector has not judged).
+        if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0 ||
+            (frames == 0 && remaining == before)) {
+            return;
+        }
+        for (int frame = 0; frame < frames; ++frame) {
+            for (int index = 0; index < kCepstralSize; ++index) {
+                m_utteranceSum[static_cast<std::size_t>(index)] += cepstra[frame][index];
+            }
+            // Numbered as the decoders number them, silence they skip included.
+            const auto number = static_cast<std::size_t>((firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frame);
+            if (m_frameEnergy.size() <= number) {
+                m_frameEnergy.resize(number + 1, kNoEnergy);
+            }
+            m_frameEnergy[number] = cepstra[frame][0];
+            ++m_utteranceFrames;
+        }
+        if (frames > 0) {
+            m_nextFrameNumber = (firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frames;
+        }
+    }
+}
+
+std::vector<float> SentenceRecognizer::EstimatedMean() const
+{
+    if (m_utteranceFrames == 0) {
+        return m_profileMean;
+    }
+    const double profileWeight = m_profileMean.size() == kCepstralSize ? m_profileWeightFrames : 0.0;
+    std::vector<float> mean(kCepstralSize, 0.0f);
+    for (std::size_t index = 0; index < kCepstralSize; ++index) {
+        const double profile = profileWeight > 0.0 ? m_profileMean[index] * profileWeight : 0.0;
+        mean[index] = static_cast<float>((profile + m_utteranceSum[index]) / (profileWeight + m_utteranceFrames));
+    }
+    return mean;
+}
+
+void SentenceRecognizer::StartDecoding()
+{
+    m_holdingBack = false;
+    m_startMean = EstimatedMean();
+    if (m_startMean.size() == kCepstralSize) {
+        m_sentenceDecoder->SetCepstralMean(m_startMean);
+        m_loopDecoder->SetCepstralMean(m_startMean);
+    }
+    m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
+    if (m_inUtterance && m_heldBackSamples > 0) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
+    }
+}
+
+void SentenceRecognizer::DecodeAgainIfTheMeanMoved()
+{
+    if (m_profileMean.size() == kCepstralSize && m_profileWeightFrames >= kSettledProfileFrames) {
+        return;
+    }
+    const std::vector<float> mean = EstimatedMean();
+    if (mean.size() != kCepstralSize || Distance(mean, m_startMean) <= kMeanMovedDistance) {
+        return;
+    }
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
+    m_sentenceDecoder->SetCepstralMean(mean);
+    m_loopDecoder->SetCepstralMean(mean);
+    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_decodedAgain = true;
+    }
+}
+
+void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
+{
+    if (!m_inUtterance) {
+        return;
+    }
+    m_utteranceAudio.insert(m_utteranceAudio.end(), samples, samples + count);
+    Estimate(samples, count);
+    if (m_holdingBack) {
+        m_heldBackSamples += count;
+        if (m_utteranceFrames >= kEstimateFrames) {
+            StartDecoding();
+        }
+        return;
+    }
+    m_sentenceDecoder->Process(samples, count);
+    m_loopDecoder->Process(samples, count);
+}
+
+bool SentenceRecognizer::TryEndAtSentence()
+{
+    if (!m_inUtterance || m_holdingBack) {
+        return false;
+    }
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
+    std::vector<Hypothesis> hypotheses = Judge();
+    if (!hypotheses.empty()) {
+        m_earlyHypotheses = std::move(hypotheses);
+        m_endedEarly = true;
+        return true;
+    }
+    // Not a sentence that can be accepted yet: both searches start again as
+    // they first started (ending them moved their cepstral means) and catch
+    // up with what was heard, so that the learner can go on.
+    m_sentenceDecoder->SetCepstralMean(m_startMean);
+    m_loopDecoder->SetCepstralMean(m_startMean);
+    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
+        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
+    }
+    return false;
+}
+
+void SentenceRecognizer::AbandonUtterance()
+{
+    if (IsOpen()) {
+        m_sentenceDecoder->EndUtterance();
+        m_loopDecoder->EndUtterance();
+    }
+    m_inUtterance = false;
+    m_holdingBack = false;
+    m_utteranceAudio.clear();
+}
+
+std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
+{
+    m_lastDecision = "no utterance";
+    if (!m_inUtterance) {
+        return {};
+    }
+    m_inUtterance = false;
+    if (m_endedEarly) {
+        m_endedEarly = false;
+        return std::move(m_earlyHypotheses);
+    }
+    if (m_holdingBack) {
+        StartDecoding();
+    } else {
+        DecodeAgainIfTheMeanMoved();
+    }
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
+    return Judge();
+}
+
+std::vector<Hypothesis> SentenceRecognizer::Judge()
+{
+    std::vector<Hypothesis> hypotheses;
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    const auto sentence = m_sentences.find(words);
+    if (sentence == m_sentences.end()) {
+        m_lastDecision = "rejected: the grammar found no whole sentence (\"" + words + "\")";
+        return hypotheses;
+    }
+    std::vector<PathSegment> path = m_sentenceDecoder->Segments();
+    for (PathSegment& segment : path) {
+        segment.energy = MeanEnergy(segment.firstFrame, segment.lastFrame);
+    }
+    std::vector<LoopSegment> loop;
+    for (const PathSegment& segment : m_loopDecoder->Segments()) {
+        loop.push_back({segment.firstFrame, segment.lastFrame, segment.acousticScore});
+    }
+    const int score = m_scorer.Score(path, loop);
+    const std::vector<double> deficits = m_scorer.SegmentDeficits(path, loop);
+    m_lastDecision = (score >= UtteranceScorer::kAcceptScore ? "accepted \"" : "rejected \"") + words +
+                     "\" with " + std::to_string(score) + (m_decodedAgain ? " (decoded again)" : "") + ":";
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, " %s=%.1f/%.0f", path[index].word.c_str(), deficits[index],
+                      static_cast<double>(path[index].energy));
+        m_lastDecision += detail;
+    }
+    if (score < UtteranceScorer::kAcceptScore) {
+        return hypotheses;
+    }
+    std::uint32_t firstFrame = 0;
+    std::uint32_t lastFrame = 0;
+    std::uint32_t wordCount = 0;
+    for (const PathSegment& segment : path) {
+        if (!segment.filler) {
+            firstFrame = wordCount == 0 ? static_cast<std::uint32_t>(segment.firstFrame) : firstFrame;
+            lastFrame = static_cast<std::uint32_t>(segment.lastFrame);
+            ++wordCount;
+        }
+    }
+    for (const SentenceEntry& entry : sentence->second) {
+        if (hypotheses.size() == kMaxHypotheses) {
+            break;
+        }
+        hypotheses.push_back({entry.outputText, entry.startRule, score,
+                              m_startTimeMs + firstFrame * kMsPerDecoderFrame,
+                              m_startTimeMs + (lastFrame + 1) * kMsPerDecoderFrame, wordCount});
+    }
+    return hypotheses;
+}
+
+float SentenceRecognizer::MeanEnergy(int firstFrame, int lastFrame) const
+{
+    double energy = 0.0;
+    int counted = 0;
+    for (int frame = std::max(firstFrame, 0); frame <= lastFrame && frame < static_cast<int>(m_frameEnergy.size());
+         ++frame) {
+        if (m_frameEnergy[static_cast<std::size_t>(frame)] != kNoEnergy) {
+            energy += m_frameEnergy[static_cast<std::size_t>(frame)];
+            ++counted;
+        }
+    }
+    return counted > 0 ? static_cast<float>(energy / counted) : kNoEnergy;
+}
+
+void SentenceRecognizer::ApplyProfile(const SpeakerProfile& profile)
+{
+    m_profileMean = profile.cepstralMean.size() == kCepstralSize ? profile.cepstralMean : std::vector<float>{};
+    m_profileWeightFrames =
+        std::min(static_cast<double>(profile.adaptedMs) / 10.0, kMaxProfileWeightFrames);
+}
+
+std::vector<float> SentenceRecognizer::CepstralMean() const
+{
+    std::vector<float> mean;
+    if (IsOpen()) {
+        m_sentenceDecoder->GetCepstralMean(mean);
+    }
+    return mean;
+}
+
+} // namespace lhengine

@@ -1,0 +1,75 @@
+#include "SpeakerProfile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "TextLines.h"
+
+namespace lhengine {
+
+namespace {
+
+constexpr std::size_t kCepstralSize = 13;
+
+} // namespace
+
+bool ParseSpeakerProfile(std::string_view text, SpeakerProfile& profile, std::string& error)
+{
+    SpeakerProfile parsed;
+    bool sawHeader = false;
+    for (std::string_view line : SplitLines(text)) {
+        line = Trim(line);
+        if (line.empty()) {
+            continue;
+        }
+        if (!sawHeader) {
+            if (line != "quorvellan-speaker-profile 1") {
+                error = "not a speaker profile";
+                return false;
+            }
+            sawHeader = true;
+            continue;
+        }
+        std::vector<std::string> fields = SplitWords(line);
+        if (fields[0] == "adapted-ms" && fields.size() == 2) {
+            parsed.adaptedMs = std::strtoull(fields[1].c_str(), nullptr, 10);
+        } else if (fields[0] == "cepstral-mean" && fields.size() == kCepstralSize + 1) {
+            for (std::size_t index = 1; index < fields.size(); ++index) {
+                char* end = nullptr;
+                const float value = std::strtof(fields[index].c_str(), &end);
+                if (end == fields[index].c_str() || *end != '\0' || !std::isfinite(value)) {
+                    error = "damaged cepstral mean";
+                    return false;
+                }
+                parsed.cepstralMean.push_back(value);
+            }
+        } else {
+            error = "unknown profile line";
+            return false;
+        }
+    }
+    if (!sawHeader) {
+        error = "empty speaker profile";
+        return false;
+    }
+    profile = parsed;
+    return true;
+}
+
+std::string FormatSpeakerProfile(const SpeakerProfile& profile)
+{
+    std::string text = "quorvellan-speaker-profile 1\nadapted-ms " + std::to_string(profile.adaptedMs) + "\n";
+    if (profile.cepstralMean.size() == kCepstralSize) {
+        text += "cepstral-mean";
+        for (float value : profile.cepstralMean) {
+            char number[32];
+            std::snprintf(number, sizeof number, " %.4f", static_cast<double>(value));
+            text += number;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace lhengine

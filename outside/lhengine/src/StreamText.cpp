@@ -1,0 +1,29 @@
+#include "StreamText.h"
+
+namespace lhengine {
+
+bool ReadWholeStream(const StreamInterface& streamInterface, void* stream, std::string& text, std::size_t limit)
+{
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const std::size_t got = streamInterface.transfer(buffer, 1, sizeof buffer, stream);
+        text.append(buffer, got);
+        if (text.size() > limit) {
+            return false;
+        }
+        if (got < sizeof buffer) {
+            break;
+        }
+    }
+    return streamInterface.error(stream) == 0;
+}
+
+bool WriteWholeStream(const StreamInterface& streamInterface, void* stream, const std::string& text)
+{
+    std::string copy = text;
+    const std::size_t written = streamInterface.transfer(copy.data(), 1, copy.size(), stream);
+    return written == copy.size() && streamInterface.error(stream) == 0;
+}
+
+} // namespace lhengine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lhengine {
+
+// A stretch of the best path through the sentence grammar: a word or a
+// filler (silence, noise) with its frames, its acoustic score and the mean
+// log energy of its frames.
+struct PathSegment {
+    std::string word;
+    bool filler = false;
+    int firstFrame = 0;
+    int lastFrame = 0;
+    std::int32_t acousticScore = 0;
+    float energy = 0.0f;
+};
+
+// A stretch of the best path through the free phone loop.
+struct LoopSegment {
+    int firstFrame = 0;
+    int lastFrame = 0;
+    std::int32_t acousticScore = 0;
+};
+
+// Confidence that the utterance is the sentence the path spells, 0 to
+// 10000; kAcceptScore and above means accepted.
+//
+// Every segment of the sentence path is compared with the free phone loop
+// over the same frames: its deficit is how much worse, per frame, it fits
+// than the best free phone sequence. A word that was said fits about as well
+// as the free phones, a word that was not said much worse. The sentence is
+// accepted only when its worst word, its two worst words together and its
+// words on average are all close enough, and no filler hides speech: a filler
+// as loud as the words (speech the grammar could not place) must fit nearly
+// as well as the loop, a quiet one (a pause) only roughly. The score is the
+// narrowest of these margins.
+class UtteranceScorer {
+public:
+    static constexpr int kAcceptScore = 4000;
+
+    int Score(const std::vector<PathSegment>& path, const std::vector<LoopSegment>& loop) const;
+    // The per-frame deficit of each segment against the loop.
+    std::vector<double> SegmentDeficits(const std::vector<PathSegment>& path,
+                                        const std::vector<LoopSegment>& loop) const;
+
+private:
+    static constexpr int kShortSegmentFrames = 10;
+    // The limits, in deficit per frame.
+    static constexpr double kWorstWord = -44.0;
+    static constexpr double kTwoWorstWords = -70.0;
+    static constexpr double kWordAverage = -26.0;
+    static constexpr double kLoudFiller = -20.0;
+    static constexpr double kQuietFiller = -40.0;
+    // A filler this much quieter than the words' median is a pause.
+    static constexpr double kPauseEnergyBelowWords = 25.0;
+    static constexpr double kScorePerDeficitUnit = 150.0;
+};
+
+} // namespace lhengine

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "ContextFile.h"
+#include "SpeakerProfile.h"
+
+using namespace lhengine;
+
+TEST(ContextFileTest, ReadsSentencesPronunciationsAndTheName)
+{
+    const std::string text = "# compiled from lesson 1\n"
+                             "fcf 1\n"
+                             "name\tzel_1\n"
+                             "pronunciation\tanna\tAE N AH\n"
+                             "sentence\tNice to meet you!\tnice to meet you\n"
+                             "\n"
+                             "sentence\thello my name is anna\thello my name is anna\r\n";
+    ContextData context;
+    std::string error;
+    ASSERT_TRUE(ParseContextFile(text, context, error)) << error;
+    EXPECT_EQ(context.name, "zel_1");
+    ASSERT_EQ(context.sentences.size(), 2u);
+    EXPECT_EQ(context.sentences[0].outputText, "Nice to meet you!");
+    EXPECT_EQ(context.sentences[0].words, (std::vector<std::string>{"nice", "to", "meet", "you"}));
+    EXPECT_EQ(context.pronunciations.at("anna"), (std::vector<std::string>{"AE", "N", "AH"}));
+
+    ContextData again;
+    ASSERT_TRUE(ParseContextFile(FormatContextFile(context), again, error)) << error;
+    EXPECT_EQ(again.sentences.size(), 2u);
+    EXPECT_EQ(again.sentences[1].outputText, "hello my name is anna");
+    EXPECT_EQ(again.pronunciations, context.pronunciations);
+}
+
+struct BadContext {
+    const char* text;
+    const char* reason;
+};
+
+class BadContextTest : public ::testing::TestWithParam<BadContext> {};
+
+TEST_P(BadContextTest, IsRefusedWithItsLine)
+{
+    ContextData context;
+    std::string error;
+    EXPECT_FALSE(ParseContextFile(GetParam().text, context, error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadContextTest,
+    ::testing::Values(BadContext{"", "empty"}, BadContext{"sentence\ta\ta\n", "line 1: not a recognition context"},
+                      BadContext{"fcf 1\nsentence\tonly output\n", "line 2: unknown record"},
+                      BadContext{"fcf 1\nsentence\t\thello\n", "line 2: a sentence needs"},
+                      BadContext{"fcf 1\nsentence\tHello\tHello\n", "\"Hello\" is not a word"},
+                      BadContext{"fcf 1\npronunciation\twifi\tW AY F Q\n", "unknown phone \"Q\""},
+                      BadContext{"fcf 1\nrule\tx\n", "unknown record \"rule\""}));
+
+TEST(SpeakerProfileTest, KeepsTheCepstralMeanAndTheSpeechItCameFrom)
+{
+    SpeakerProfile profile;
+    profile.adaptedMs = 5230;
+    profile.cepstralMean = {47.1f, -3.2f, 0.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    SpeakerProfile read;
+    std::string error;
+    ASSERT_TRUE(ParseSpeakerProfile(FormatSpeakerProfile(profile), read, error)) << error;
+    EXPECT_EQ(read.adaptedMs, 5230u);
+    ASSERT_EQ(read.cepstralMean.size(), 13u);
+    EXPECT_NEAR(read.cepstralMean[0], 47.1f, 1e-3);
+    EXPECT_NEAR(read.cepstralMean[1], -3.2f, 1e-3);
+
+    EXPECT_TRUE(ParseSpeakerProfile("quorvellan-speaker-profile 1\nadapted-ms 0\n", read, error));
+    EXPECT_TRUE(read.cepstralMean.empty());
+}
+
+TEST(SpeakerProfileTest, ADamagedProfileIsRefusedAndLeavesTheOldOne)
+{
+    SpeakerProfile read;
+    read.adaptedMs = 77;
+    std::string error;
+    EXPECT_FALSE(ParseSpeakerProfile("something else\n", read, error));
+    EXPECT_FALSE(ParseSpeakerProfile("quorvellan-speaker-profile 1\ncepstral-mean 1 2 3\n", read, error));
+    EXPECT_FALSE(ParseSpeakerProfile("quorvellan-speaker-profile 1\ncepstral-mean 1 2 3 4 5 6 7 8 9 10 11 12 x\n",
+                                     read, error));
+    EXPECT_EQ(read.adaptedMs, 77u);
+}

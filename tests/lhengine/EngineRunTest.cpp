@@ -1,0 +1,153 @@
+#include <algorithm>
+
+#include "EngineFixture.h"
+
+namespace {
+
+const char* const kGreetings = "sentence\tnice to meet you\tnice to meet you\n"
+                               "sentence\twhere are you from\twhere are you from\n"
+                               "sentence\tsee you later\tsee you later\n";
+
+std::size_t FirstRecordWith(const EngineSession::Outcome& outcome, std::uint32_t bit)
+{
+    for (std::size_t index = 0; index < outcome.events.size(); ++index) {
+        if ((outcome.events[index] & bit) != 0) {
+            return index;
+        }
+    }
+    return outcome.events.size();
+}
+
+platform::PcmSound Noise(int milliseconds)
+{
+    platform::PcmSound sound;
+    sound.format = platform::kMicrophoneFormat;
+    std::uint32_t state = 99;
+    for (int index = 0; index < 16 * milliseconds; ++index) {
+        state = state * 1103515245u + 12345u;
+        const auto value = static_cast<std::int16_t>(static_cast<int>((state >> 16) % 12001) - 6000);
+        sound.samples.push_back(static_cast<std::byte>(value & 0xFF));
+        sound.samples.push_back(static_cast<std::byte>((value >> 8) & 0xFF));
+    }
+    return sound;
+}
+
+} // namespace
+
+TEST_F(EngineFixture, ASentenceEndsWithCaptureStoppedBeforeItsResult)
+{
+    EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+    ASSERT_TRUE(session.Ready()) << session.TakeLog();
+    const EngineSession::Outcome outcome = session.Recognize(Say("Nice to meet you."));
+
+    ASSERT_FALSE(outcome.events.empty());
+    EXPECT_EQ(FirstRecordWith(outcome, LH_AUDIOCHAIN_EVENT_BOS), 0u);
+    const std::size_t stop = FirstRecordWith(outcome, LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN);
+    const std::size_t result = FirstRecordWith(outcome, LH_AUDIOCHAIN_EVENT_RESULT);
+    ASSERT_LT(result, outcome.events.size());
+    EXPECT_LT(stop, result); // an earlier record: the recording is complete when the result comes
+    EXPECT_NE(outcome.events[stop] & (LH_AUDIOCHAIN_EVENT_TS_REC | LH_AUDIOCHAIN_EVENT_TS_FX), 0u);
+    EXPECT_NE(outcome.events[result] & LH_AUDIOCHAIN_EVENT_END_OF_PASS, 0u);
+    EXPECT_EQ(result + 1, outcome.events.size());
+    EXPECT_EQ(outcome.stopReason, LH_STOPREASON_END_OF_UTTERANCE);
+
+    ASSERT_EQ(outcome.hypotheses.size(), 1u);
+    EXPECT_EQ(outcome.hypotheses[0].second, "nice to meet you");
+    EXPECT_GE(outcome.hypotheses[0].first, 4000);
+    EXPECT_LE(outcome.hypotheses[0].first, 10000);
+}
+
+TEST_F(EngineFixture, AWholeSentenceEndsSoonerThanTheTrailingSilence)
+{
+    EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+    const platform::PcmSound speech = Say("Where are you from?");
+    const EngineSession::Outcome inGrammar = session.Recognize(speech);
+    const std::uint32_t spokenUntil = 400 + speech.LengthMs();
+    EXPECT_TRUE(inGrammar.Accepted("where are you from"));
+    EXPECT_NE(inGrammar.events[FirstRecordWith(inGrammar, LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN)] & LH_AUDIOCHAIN_EVENT_TS_REC, 0u);
+    EXPECT_LT(inGrammar.endOfSpeechMs, spokenUntil + 1200);
+
+    // What no sentence completes ends after the front end's 2000 ms.
+    const platform::PcmSound other = Say("The weather is very cold in winter.");
+    const EngineSession::Outcome outOfGrammar = session.Recognize(other);
+    EXPECT_GE(outOfGrammar.endOfSpeechMs, 400 + other.LengthMs() + 1500);
+    EXPECT_NE(outOfGrammar.events[FirstRecordWith(outOfGrammar, LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN)] &
+                  LH_AUDIOCHAIN_EVENT_TS_FX,
+              0u);
+    EXPECT_TRUE(outOfGrammar.hypotheses.empty());
+}
+
+TEST_F(EngineFixture, TheOutputTextIsReturnedByteForByteForEverySentenceWithTheWordsHeard)
+{
+    EngineSession session(ModelPath(), {WriteContext("sentence\tNice to meet you!\tnice to meet you\n"
+                                                     "sentence\tnice to meet you\tnice to meet you\n"
+                                                     "sentence\tsee you later\tsee you later\n")});
+    const EngineSession::Outcome outcome = session.Recognize(Say("Nice to meet you."));
+    ASSERT_EQ(outcome.hypotheses.size(), 2u);
+    EXPECT_EQ(outcome.hypotheses[0].second, "Nice to meet you!");
+    EXPECT_EQ(outcome.hypotheses[1].second, "nice to meet you");
+    EXPECT_EQ(outcome.hypotheses[0].first, outcome.hypotheses[1].first);
+}
+
+TEST_F(EngineFixture, SilenceEndsWithTheNoSpeechTimeOut)
+{
+    EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+    const EngineSession::Outcome outcome = session.Recognize(platform::PcmSound{platform::kMicrophoneFormat, {}});
+    ASSERT_FALSE(outcome.events.empty());
+    const std::uint32_t last = outcome.events.back();
+    EXPECT_NE(last & LH_AUDIOCHAIN_EVENT_TIMEOUT, 0u);
+    EXPECT_NE(last & LH_AUDIOCHAIN_EVENT_NO_SPEECH, 0u);
+    EXPECT_NE(last & LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN, 0u);
+    EXPECT_NE(last & LH_AUDIOCHAIN_EVENT_FX_ABNORMCOND, 0u); // nothing but zeros
+    EXPECT_EQ(outcome.stopReason, LH_STOPREASON_TIMEOUT);
+    EXPECT_EQ(outcome.endOfSpeechMs, 10020u); // the first frame past the 10000 ms
+    std::uint32_t condition = 0;
+    EXPECT_EQ(lh_FxGetAbnormCondition(session.FrontEnd(), &condition), LH_OK);
+    EXPECT_EQ(condition, LH_FX_NOSIGNAL);
+    EXPECT_TRUE(outcome.hypotheses.empty());
+}
+
+TEST_F(EngineFixture, TheMaximumDurationEndsARunThatNeverEnds)
+{
+    EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+    ASSERT_EQ(lh_ConfigSetParam(session.AudioSource(), LH_AUDIOSOURCE_PARAM_MAX_DURATION, 3000), LH_OK);
+    const EngineSession::Outcome outcome = session.Recognize(Noise(6000), 0);
+    ASSERT_FALSE(outcome.events.empty());
+    EXPECT_NE(outcome.events.back() & LH_AUDIOCHAIN_EVENT_TIMEOUT, 0u);
+    EXPECT_EQ(outcome.endOfSpeechMs, 3000u);
+    EXPECT_EQ(outcome.stopReason, LH_STOPREASON_TIMEOUT);
+    EXPECT_TRUE(outcome.hypotheses.empty());
+}
+
+TEST_F(EngineFixture, ABreakEndsTheRunAtOnce)
+{
+    EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+    ASSERT_EQ(lh_AudioSourceStart(session.AudioSource()), LH_OK);
+    std::vector<std::int16_t> frame(320, 0);
+    ASSERT_EQ(lh_AudioSourceSupplyData(session.AudioSource(), frame.data(), 640), LH_OK);
+    ASSERT_EQ(lh_AudioSourceBreak(session.AudioSource()), LH_OK);
+    LH_AUDIOCHAIN_EVENT_INFO events{};
+    std::uint32_t stopReason = 0;
+    int needData = 0;
+    EXPECT_EQ(lh_AudioSourceAdvance(session.AudioSource(), &events, &stopReason, &needData), LH_OK);
+    EXPECT_EQ(stopReason, LH_STOPREASON_BREAK);
+    EXPECT_EQ(events.type, 0u);
+}
+
+TEST_F(EngineFixture, TheSpeakerProfileKeepsTheCepstralMeanOfWhatWasSaid)
+{
+    std::string profile;
+    {
+        EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+        EXPECT_NE(session.ArchivedProfile().find("adapted-ms 0"), std::string::npos);
+        session.Recognize(Say("Nice to meet you."));
+        session.Recognize(Say("See you later."));
+        profile = session.ArchivedProfile();
+    }
+    EXPECT_NE(profile.find("cepstral-mean "), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("adapted-ms 0\n"), std::string::npos) << profile;
+
+    EngineSession next(ModelPath(), {WriteContext(kGreetings)}, profile);
+    EXPECT_NE(next.TakeLog().find("speaker profile of "), std::string::npos);
+    EXPECT_EQ(next.ArchivedProfile(), profile); // carried over until new speech is heard
+}
