@@ -23,9 +23,6 @@ bool ShowKeySentenceChinese = false;
 
 namespace {
 
-constexpr const char16_t* kDingPath = u"../data/sounds/ding.mp3";
-constexpr const char16_t* kTryAgain = u"Sorry, please try again!";
-
 std::string UserRecordPath(int lesson, int recordIndex)
 {
     char path[259];
@@ -34,21 +31,13 @@ std::string UserRecordPath(int lesson, int recordIndex)
     return path;
 }
 
-SentenceItem* ItemAt(int index)
-{
-    if (index < 0 || index >= static_cast<int>(SentenceList.size())) {
-        return nullptr;
-    }
-    return &SentenceList[static_cast<std::size_t>(index)];
-}
-
 } // namespace
 
 const char16_t* BuildModelSoundPath(int i, IEventHandler* handler)
 {
     static char16_t path[260];
     path[0] = u'\0';
-    const SentenceItem* item = ItemAt(i);
+    const SentenceItem* item = SentenceAt(i);
     if (item == nullptr || handler->lessonData == nullptr || !handler->lessonData->IsOpen()) {
         return path;
     }
@@ -62,15 +51,16 @@ const char16_t* BuildModelSoundPath(int i, IEventHandler* handler)
 
 bool MatchSentenceCandidates(const LessonData* lesson, int current, const AsrCandidate* candidates, int count)
 {
-    const SentenceItem* item = ItemAt(current);
+    const SentenceItem* item = SentenceAt(current);
     if (item == nullptr || lesson == nullptr || !lesson->IsOpen() || count <= 0) {
         return false;
     }
     const KeySentenceRecord& record = lesson->keyRecords[item->recordIndex];
-    char expected[1023];
-    platform::CopyUtf8(expected, sizeof expected, platform::Utf16ToUtf8(lesson->Text(record.recognition)));
+    // The whole text is compared: a text cut to a buffer could match a
+    // candidate that says only its beginning.
+    const std::string expected = platform::Utf16ToUtf8(lesson->Text(record.recognition));
     for (int index = 0; index < count; ++index) {
-        if (std::strcmp(candidates[index].text, expected) == 0) {
+        if (expected == candidates[index].text) {
             return true;
         }
     }
@@ -80,11 +70,6 @@ bool MatchSentenceCandidates(const LessonData* lesson, int current, const AsrCan
 bool UserRecordExists(int lesson, int recordIndex)
 {
     return platform::FileExists(UserRecordPath(lesson, recordIndex));
-}
-
-int KeySentenceController::Lesson() const
-{
-    return progressStore->CurrentLesson();
 }
 
 void KeySentenceController::BuildSentenceList()
@@ -112,13 +97,12 @@ void KeySentenceController::BuildSentenceList()
 
 void KeySentenceController::PlaySentence()
 {
-    if (ItemAt(current) == nullptr) {
+    if (CurrentItem() == nullptr) {
         return; // a lesson without key sentences has nothing to play
     }
     KeySentenceWindow().ScrollToSentence(current);
     KeySentenceWindow().StartTextReveal(current);
-    playId = ++PlayCounter;
-    PlaySoundFile(BuildModelSoundPath(current, this), this, playId);
+    PlayClip(BuildModelSoundPath(current, this));
     MarkSentencePlaying(current);
     UpdateRecordIcon();
     Frame().RefreshKeySentenceList(current);
@@ -130,8 +114,7 @@ void KeySentenceController::PlaySentence()
 void KeySentenceController::PlayDing()
 {
     StopAll();
-    playId = ++PlayCounter;
-    PlaySoundFile(kDingPath, this, playId);
+    PlayClip(kDingSound);
     state = kStateDing;
 }
 
@@ -144,13 +127,11 @@ void KeySentenceController::PlayDingIfReady()
 
 void KeySentenceController::StartListening()
 {
-    const SentenceItem* item = ItemAt(current);
+    const SentenceItem* item = CurrentItem();
     if (item != nullptr && IsMicrophoneAvailable()) {
         TheRecognitionFront().SetWavFileName(UserRecordPath(Lesson(), item->recordIndex).c_str());
     }
-    char context[32];
-    std::snprintf(context, sizeof context, "zel_%d", Lesson());
-    StartRecognition(context);
+    ListenToLesson();
     MarkSentenceListening(current);
     HighlightSentence(current);
     Frame().RefreshKeySentenceList(current);
@@ -159,13 +140,12 @@ void KeySentenceController::StartListening()
 
 void KeySentenceController::PlayUserRecord()
 {
-    SentenceItem* item = ItemAt(current);
+    SentenceItem* item = CurrentItem();
     if (item == nullptr) {
         return;
     }
-    playId = ++PlayCounter;
     const std::u16string path = platform::Utf8ToUtf16(UserRecordPath(Lesson(), item->recordIndex));
-    PlaySoundFile(path.c_str(), this, playId);
+    PlayClip(path.c_str());
     MarkSentenceRecordPlaying(current);
     item->recordButton = kRecordButtonDisabled;
     state = kStateOwnRecording;
@@ -173,7 +153,7 @@ void KeySentenceController::PlayUserRecord()
 
 void KeySentenceController::StartMicAnimation()
 {
-    if (SentenceItem* item = ItemAt(current)) {
+    if (SentenceItem* item = CurrentItem()) {
         item->colour = kColourActive;
     }
     KeySentenceWindow().StartMicAnimation(current);
@@ -197,7 +177,7 @@ void KeySentenceController::PauseAll()
 {
     StopRecognition();
     StopSound(this);
-    if (SentenceItem* item = ItemAt(current)) {
+    if (SentenceItem* item = CurrentItem()) {
         item->recordButton = kRecordButtonDisabled;
     }
     KeySentenceWindow().PauseEffects();
@@ -232,7 +212,7 @@ void KeySentenceController::DisableKeySentenceModeButtons()
 
 void KeySentenceController::UpdateRecordIcon()
 {
-    if (SentenceItem* item = ItemAt(current)) {
+    if (SentenceItem* item = CurrentItem()) {
         item->recordButton =
             UserRecordExists(Lesson(), item->recordIndex) ? kRecordButtonEnabled : kRecordButtonDisabled;
     }
@@ -240,7 +220,7 @@ void KeySentenceController::UpdateRecordIcon()
 
 void KeySentenceController::SetRecordIconOn()
 {
-    if (SentenceItem* item = ItemAt(current)) {
+    if (SentenceItem* item = CurrentItem()) {
         item->recordButton = kRecordButtonEnabled;
     }
 }
@@ -260,7 +240,7 @@ void KeySentenceController::OnStart(const StartEvent&)
     ShowKeySentenceChinese = progressStore->values[progress::kKeySentenceShowChinese] != 0;
 
     BuildSentenceList();
-    if (SentenceItem* first = ItemAt(0)) {
+    if (SentenceItem* first = SentenceAt(0)) {
         first->recordButton = kRecordButtonDisabled;
     }
     Frame().ShowPage(kModeKeySentence);
@@ -290,7 +270,7 @@ void KeySentenceController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
     StopSound(this);
     if (state == kStateGoal) {
         RefreshToolbar();
-        if (SentenceItem* item = ItemAt(current)) {
+        if (SentenceItem* item = CurrentItem()) {
             item->recordButton = kRecordButtonDisabled;
         }
         PlaySentence();
@@ -310,10 +290,9 @@ void KeySentenceController::OnAnimateSentenceEnd(const AnimateSentenceEndEvent&)
 
 void KeySentenceController::OnPlaySoundEnd(const PlaySoundEndEvent& event)
 {
-    if (event.Value() != playId) {
+    if (!TakeOwnClipEnd(event.Value())) {
         return;
     }
-    soundIdle = true;
     if ((state & kStateGoal) != 0) {
         return;
     }
@@ -349,14 +328,14 @@ void KeySentenceController::OnAsrEnd(const AsrEndEvent& event)
         return;
     }
     const bool passed = event.Value() == static_cast<std::int32_t>(UM_ASR_RESULT) && status == AsrStatusDone &&
-                        MatchSentenceCandidates(lessonData, current, candidates, count);
-    const SentenceItem* item = ItemAt(current);
+                        CurrentSentenceMatches(candidates, count);
+    const SentenceItem* item = CurrentItem();
     if (passed) {
         MarkSentencePassed(current);
     } else {
         MarkSentenceFailed(current);
     }
-    const char16_t* resultText = passed && item != nullptr ? item->text : kTryAgain;
+    const char16_t* resultText = passed && item != nullptr ? item->text : kTryAgainText;
     KeySentenceWindow().ShowResultText(current, resultText, passed);
     UpdateRecordIcon();
     MarkSentenceResult(current);
@@ -365,7 +344,7 @@ void KeySentenceController::OnAsrEnd(const AsrEndEvent& event)
 
 void KeySentenceController::OnSelectSentence(const SelectSentenceEvent& event)
 {
-    if (ItemAt(event.Value()) == nullptr) {
+    if (SentenceAt(event.Value()) == nullptr) {
         return;
     }
     StopAll();
@@ -406,7 +385,7 @@ void KeySentenceController::OnPauseOrResume(const PauseOrResumeEvent&)
     PauseAll();
     PauseSentenceVisual(current);
     Frame().CheckPlayButton();
-    if (SentenceItem* item = ItemAt(current)) {
+    if (SentenceItem* item = CurrentItem()) {
         item->recordButton = kRecordButtonDisabled;
     }
     paused = true;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "events/IEventHandler.h"
+#include "controllers/SentenceController.h"
 #include "recognition/RecognitionRequests.h"
+
+class LessonData;
 
 // A copy of the progress value KeySentenceShowChinese that the practice
 // window reads to decide whether the Chinese lines are drawn.
@@ -12,7 +14,7 @@ extern bool ShowKeySentenceChinese;
 // Mode 3, key-sentence practice: plays the current sentence while its text
 // is revealed, plays the ding when both have ended, listens, and judges the
 // attempt against the sentence's recognition text.
-class KeySentenceController : public IEventHandler {
+class KeySentenceController : public SentenceController {
 public:
     // Steps of the practice; kStateGoal is or-ed onto the others.
     enum State : std::int32_t {
@@ -40,11 +42,7 @@ public:
     void Leave() override;
     int GetModeId() const override;
 
-    std::int32_t current = 0;
-    std::int32_t state = kStateNothing;
     bool revealEnded = false;
-    std::int32_t playId = 0;
-    bool paused = false;
 
 private:
     void BuildSentenceList();
@@ -60,7 +58,6 @@ private:
     void UpdateRecordIcon();
     void SetRecordIconOn();
     void DisableKeySentenceModeButtons();
-    int Lesson() const;
 };
 
 // "../data/sounds/zel_<lesson>/<sound>.mp3" for item i, in a buffer that the

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "frame/DialogPage.h"
+#include "frame/FreeParlPage.h"
 #include "frame/KeySentencePage.h"
+#include "frame/KeySentenceTestPage.h"
 #include "frame/MainFrameOperations.h"
 
 // The main window and its pages as the controllers use them. Before the main
@@ -8,3 +11,7 @@
 // a controller never has to test for a missing window.
 MainFrameOperations& Frame();
 KeySentencePage& KeySentenceWindow();
+DialogPage& DialogTrainingWindow();
+DialogPage& DialogTestWindow();
+KeySentenceTestPage& KeySentenceTestWindow();
+FreeParlPage& FreeParlWindow();

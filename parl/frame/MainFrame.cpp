@@ -208,3 +208,23 @@ KeySentencePage* CMainFrame::KeySentenceWindow()
 {
     return m_pKeySentenceWnd;
 }
+
+DialogPage* CMainFrame::DialogTrainingWindow()
+{
+    return m_pDialogTrainingWnd;
+}
+
+DialogPage* CMainFrame::DialogTestWindow()
+{
+    return m_pDialogTestWnd;
+}
+
+KeySentenceTestPage* CMainFrame::KeySentenceTestWindow()
+{
+    return m_pKeySentenceTestWnd;
+}
+
+FreeParlPage* CMainFrame::FreeParlWindow()
+{
+    return m_pFreeParlWnd;
+}

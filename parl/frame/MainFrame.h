@@ -48,6 +48,10 @@ public:
     void RefreshKeySentenceList(int index) override;
     void ClearKeySentenceResult() override;
     KeySentencePage* KeySentenceWindow() override;
+    DialogPage* DialogTrainingWindow() override;
+    DialogPage* DialogTestWindow() override;
+    KeySentenceTestPage* KeySentenceTestWindow() override;
+    FreeParlPage* FreeParlWindow() override;
     int ShowMessageBox(const char16_t* text) override;
 
     void HideAllPages();

@@ -1,6 +1,9 @@
 #pragma once
 
 class KeySentencePage;
+class DialogPage;
+class KeySentenceTestPage;
+class FreeParlPage;
 
 // Toolbar, title bar and state bar buttons, by command id.
 enum ButtonCommand : int {
@@ -47,6 +50,10 @@ public:
     // Stops the key-sentence list's result fade and clears its result text.
     virtual void ClearKeySentenceResult() = 0;
     virtual KeySentencePage* KeySentenceWindow() = 0;
+    virtual DialogPage* DialogTrainingWindow() { return nullptr; }
+    virtual DialogPage* DialogTestWindow() { return nullptr; }
+    virtual KeySentenceTestPage* KeySentenceTestWindow() { return nullptr; }
+    virtual FreeParlPage* FreeParlWindow() { return nullptr; }
 
     // Asks the learner the skinned yes/no question `text` (its second line
     // asks about going on to dialog training), modally: 2 yes, 3 no. With no

@@ -279,16 +279,14 @@ void CMainFrame::RefreshKeySentenceList(int index)
 void CMainFrame::RefreshDialogTrainingList(int index)
 {
     if (m_pDialogTrainingWnd != nullptr) {
-        ShowList(m_pDialogTrainingWnd, VisibleArea::WindowMovedUp);
-        m_pDialogTrainingWnd->ScrollToLine(index);
+        m_pDialogTrainingWnd->Refresh(index);
     }
 }
 
 void CMainFrame::RefreshDialogTestList(int index)
 {
     if (m_pDialogTestWnd != nullptr) {
-        ShowList(m_pDialogTestWnd, VisibleArea::WindowMovedUp);
-        m_pDialogTestWnd->ScrollToLine(index);
+        m_pDialogTestWnd->Refresh(index);
     }
 }
 
@@ -302,16 +300,9 @@ void CMainFrame::RefreshKeySentenceTestList(int index)
 
 void CMainFrame::RestartDialogTestPointAnimation(int line)
 {
-    if (m_pDialogTestWnd == nullptr) {
-        return;
+    if (m_pDialogTestWnd != nullptr) {
+        m_pDialogTestWnd->StartPointAnimation(line);
     }
-    m_pDialogTestWnd->KillTimer(CDialogTestWnd::TIMER_POINT_ANIMATION);
-    m_pDialogTestWnd->pointFrame = -1;
-    m_pDialogTestWnd->UpdateScrollRange();
-    m_pDialogTestWnd->pointFrame = 0;
-    m_pDialogTestWnd->activeLine = line;
-    m_pDialogTestWnd->UpdateScrollRange();
-    m_pDialogTestWnd->SetTimer(CDialogTestWnd::TIMER_POINT_ANIMATION, 50);
 }
 
 void CMainFrame::ClearKeySentenceResult()

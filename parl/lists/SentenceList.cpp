@@ -2,15 +2,15 @@
 
 std::vector<SentenceItem> SentenceList;
 
-namespace {
-
-SentenceItem* ItemAt(int i)
+SentenceItem* SentenceAt(int i)
 {
     if (i < 0 || i >= static_cast<int>(SentenceList.size())) {
         return nullptr;
     }
     return &SentenceList[static_cast<std::size_t>(i)];
 }
+
+namespace {
 
 // Item i shows `visual`, every other item no icon.
 void ShowOnly(int i, std::int32_t visual)
@@ -24,21 +24,21 @@ void ShowOnly(int i, std::int32_t visual)
 
 void MarkSentencePassed(int i)
 {
-    if (SentenceItem* item = ItemAt(i)) {
+    if (SentenceItem* item = SentenceAt(i)) {
         item->colour = kColourPassed;
     }
 }
 
 void MarkSentenceFailed(int i)
 {
-    if (SentenceItem* item = ItemAt(i)) {
+    if (SentenceItem* item = SentenceAt(i)) {
         item->colour = kColourFailed;
     }
 }
 
 void HighlightSentence(int i)
 {
-    SentenceItem* item = ItemAt(i);
+    SentenceItem* item = SentenceAt(i);
     if (item != nullptr && item->colour != kColourActive) {
         item->savedColour = item->colour;
         item->colour = kColourActive;
@@ -52,7 +52,7 @@ void MarkSentenceResult(int i) { ShowOnly(i, kVisualMicrophoneGrey); }
 
 void PauseSentenceVisual(int i)
 {
-    SentenceItem* item = ItemAt(i);
+    SentenceItem* item = SentenceAt(i);
     if (item == nullptr) {
         return;
     }
@@ -69,7 +69,7 @@ void PauseSentenceVisual(int i)
 
 void ResumeSentenceVisual(int i)
 {
-    SentenceItem* item = ItemAt(i);
+    SentenceItem* item = SentenceAt(i);
     if (item == nullptr) {
         return;
     }
@@ -81,6 +81,37 @@ void ResumeSentenceVisual(int i)
     case kVisualTape:
     case kVisualTapeGrey: item->visual = kVisualTape; break;
     default: break;
+    }
+}
+
+void MarkTestSentencePassed(int i)
+{
+    if (SentenceItem* item = SentenceAt(i)) {
+        item->hintLevel = kHintPassed;
+        item->colour = kColourPassed;
+        item->visual = kVisualNone;
+    }
+}
+
+void MarkTestSentenceFailed(int i, int retries)
+{
+    if (SentenceItem* item = SentenceAt(i)) {
+        item->colour = kColourFailed;
+        item->visual = kVisualNone;
+        if (retries == 3) {
+            item->hintLevel = kHintTranslation;
+        }
+    }
+}
+
+void CountPassedSentences(int* passed, int* total)
+{
+    *total = static_cast<int>(SentenceList.size());
+    *passed = 0;
+    for (const SentenceItem& item : SentenceList) {
+        if (item.colour == kColourPassed) {
+            ++*passed;
+        }
     }
 }
 

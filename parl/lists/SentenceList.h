@@ -12,6 +12,9 @@ inline constexpr COLORREF kColourActive = 0x721E77;
 inline constexpr COLORREF kColourPassed = 0x7F7F7F;
 inline constexpr COLORREF kColourFailed = 0x272AC3;
 
+// The verdict and first line of a failed attempt.
+inline constexpr const char16_t* kTryAgainText = u"Sorry, please try again!";
+
 // Status icon of a line.
 enum LineVisual : std::int32_t {
     kVisualNone = 1,
@@ -58,6 +61,9 @@ struct SentenceItem {
 // The process-wide sentence list, rebuilt by practice and test at each start.
 extern std::vector<SentenceItem> SentenceList;
 
+// Item i of SentenceList, or null when i is not one of its positions.
+SentenceItem* SentenceAt(int i);
+
 // Item markers; i is a position in SentenceList, ignored when outside it.
 void MarkSentencePassed(int i);
 void MarkSentenceFailed(int i);
@@ -69,6 +75,23 @@ void MarkSentenceRecordPlaying(int i);
 void MarkSentenceResult(int i);
 void PauseSentenceVisual(int i);
 void ResumeSentenceVisual(int i);
+
+// What the key-sentence test's second line shows, by an item's hintLevel.
+enum HintLevel : std::int32_t {
+    kHintTranslation = 1,
+    kHintText = 2,
+    kHintEnglish = 3,
+    kHintPassed = 4, // the translation, in the passed colour
+};
+
+// Test markers. A passed item is grey and shows no icon. A failed one is red
+// and shows no icon; its hint goes back to the translation at the third
+// failure in a row (`retries`).
+void MarkTestSentencePassed(int i);
+void MarkTestSentenceFailed(int i, int retries);
+
+// What the key-sentence test counter shows: every item, and those passed.
+void CountPassedSentences(int* passed, int* total);
 
 // The practice order: higher sort key first, then file order.
 bool CompareSentenceItems(const SentenceItem& a, const SentenceItem& b);

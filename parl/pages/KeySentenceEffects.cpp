@@ -14,14 +14,6 @@ double NowMs()
     return static_cast<double>(platform::GetTickCount64());
 }
 
-const SentenceItem* ItemAt(int index)
-{
-    if (index < 0 || index >= static_cast<int>(SentenceList.size())) {
-        return nullptr;
-    }
-    return &SentenceList[static_cast<std::size_t>(index)];
-}
-
 int TextLength(const SentenceItem& item)
 {
     return item.text == nullptr ? 0 : static_cast<int>(std::char_traits<char16_t>::length(item.text));
@@ -31,7 +23,7 @@ int TextLength(const SentenceItem& item)
 
 void CKeySentenceWnd::StartTextReveal(int index)
 {
-    const SentenceItem* item = ItemAt(index);
+    const SentenceItem* item = SentenceAt(index);
     if (item == nullptr) {
         return;
     }
@@ -61,7 +53,7 @@ void CKeySentenceWnd::StopTextReveal()
 
 void CKeySentenceWnd::OnRevealTick()
 {
-    const SentenceItem* item = ItemAt(m_active);
+    const SentenceItem* item = SentenceAt(m_active);
     if (!m_revealRunning || item == nullptr) {
         return;
     }
@@ -70,7 +62,7 @@ void CKeySentenceWnd::OnRevealTick()
 
 void CKeySentenceWnd::AdvanceReveal(int characters)
 {
-    const SentenceItem* item = ItemAt(m_active);
+    const SentenceItem* item = SentenceAt(m_active);
     if (item == nullptr) {
         return;
     }
@@ -103,46 +95,6 @@ void CKeySentenceWnd::StartPointAnimation(int index)
     m_active = m_current = index;
     UpdateScrollRange();
     SetTimer(TIMER_POINT_ANIMATION, kAnimationMs);
-}
-
-void CKeySentenceWnd::StopAnimations()
-{
-    KillTimer(TIMER_MIC_ANIMATION);
-    KillTimer(TIMER_POINT_ANIMATION);
-    m_micFrame = -1;
-    m_pointFrame = -1;
-    UpdateScrollRange();
-}
-
-void CKeySentenceWnd::ShowResultText(int index, const char16_t* text, bool passed)
-{
-    if (ItemAt(index) == nullptr) {
-        return;
-    }
-    ClearResultText();
-    m_result.Start(text, passed);
-    m_active = m_current = index;
-    UpdateScrollRange();
-    SetTimer(TIMER_RESULT_FADE, kFadeMs);
-}
-
-void CKeySentenceWnd::ClearResultText()
-{
-    KillTimer(TIMER_RESULT_FADE);
-    m_result.Clear();
-    UpdateScrollRange();
-}
-
-void CKeySentenceWnd::OnFadeTick()
-{
-    if (!m_result.Shown()) {
-        KillTimer(TIMER_RESULT_FADE);
-        return;
-    }
-    if (m_result.Step()) {
-        ClearResultText();
-        PostMessage(UM_FADE_END, 0, 0);
-    }
 }
 
 void CKeySentenceWnd::PauseEffects()

@@ -264,33 +264,9 @@ void CKeySentenceWnd::GetRecordButtonPos(HDC dc, int i, int* x, int* y)
     *x = item.textRect.left + lastLineWidth + kRecordButtonGap;
 }
 
-void CKeySentenceWnd::Draw(HDC dc, const RECT* area)
-{
-    DrawBitmap(m_hBackground, dc, area->left, area->top);
-    RECT content = *area;
-    content.top -= ScrollPosition();
-    content.bottom -= ScrollPosition();
-    DrawSentences(dc, content, true);
-}
-
 void CKeySentenceWnd::ScrollToSentence(int index)
 {
-    if (index < 0 || index >= static_cast<int>(SentenceList.size())) {
-        return;
-    }
-    const RECT pane = PaneClientRect();
-    RECT content = pane;
-    content.top -= ScrollPosition();
-    content.bottom -= ScrollPosition();
-    HDC dc = GetDC();
-    DrawSentences(dc, content, false);
-    ReleaseDC(dc);
-    const SentenceItem& item = SentenceList[static_cast<std::size_t>(index)];
-    const bool visible =
-        RectContainsRect(pane, item.textRect) && (!ShowKeySentenceChinese || RectContainsRect(pane, item.secondRect));
-    if (!visible) {
-        SetScrollPosition(ScrollPosition() + item.textRect.top);
-    }
+    ScrollIntoView(index, /*firstLineMustShow=*/true, /*secondLineMustShow=*/ShowKeySentenceChinese);
 }
 
 void CKeySentenceWnd::SelectSentence(int index)

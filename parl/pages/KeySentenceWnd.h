@@ -4,9 +4,8 @@
 #include <string>
 
 #include "frame/KeySentencePage.h"
-#include "pages/ListWindowBase.h"
-#include "pages/ResultFade.h"
 #include "pages/RevealClock.h"
+#include "pages/SentenceListWnd.h"
 
 struct SentenceItem;
 
@@ -17,7 +16,7 @@ struct SentenceItem;
 // own-recording button after the current sentence's last word. Clicks become
 // events for the current controller; the controller changes the items and
 // calls the operations below. GUI thread.
-class CKeySentenceWnd : public CListWindowBase, public KeySentencePage {
+class CKeySentenceWnd : public CSentenceListWnd, public KeySentencePage {
 public:
     CKeySentenceWnd();
     ~CKeySentenceWnd() override;
@@ -38,22 +37,19 @@ public:
     void StopTextReveal() override;
     void StartMicAnimation(int index) override;
     void StartPointAnimation(int index) override;
-    void StopAnimations() override;
+    void StopAnimations() override { CSentenceListWnd::StopAnimations(); }
     void PauseEffects() override;
-    void ShowResultText(int index, const char16_t* text, bool passed) override;
-    void ClearResultText();
+    void ShowResultText(int index, const char16_t* text, bool passed) override
+    {
+        CSentenceListWnd::ShowResultText(index, text, passed);
+    }
 
-    // Observer slots of the pane.
-    void Draw(HDC dc, const RECT* area) override;
+    // Observer slot of the pane.
     void OnLButtonDown(int x, int y) override;
 
-    int ActiveSentence() const { return m_active; }
     int CurrentSentence() const { return m_current; }
     const std::u16string& RevealedText() const { return m_revealedText; }
     int RevealedCount() const { return m_revealedCount; }
-    const ResultFade& Result() const { return m_result; }
-    int MicFrame() const { return m_micFrame; }
-    int PointFrame() const { return m_pointFrame; }
     bool RecordEnabled() const { return m_recordEnabled; }
 
 protected:
@@ -61,6 +57,9 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SendFadeEnd() override;
+    // The sentence an effect starts on also gets the own-recording button.
+    void SetActiveSentence(int index) override { m_active = m_current = index; }
 
 private:
     struct ItemLayout;
@@ -73,23 +72,16 @@ private:
     RECT LayOutExtraArea(HDC dc, int index, int left, int top, bool paint);
     void OnRevealTick();
     void AdvanceReveal(int characters);
-    void OnFadeTick();
     void SelectSentence(int index);
     HBITMAP IconOf(int visual) const;
 
-    HBITMAP m_hMicBright = nullptr;
-    HBITMAP m_hMicGrey = nullptr;
     HBITMAP m_hEarphoneBright = nullptr;
     HBITMAP m_hEarphoneGrey = nullptr;
     HBITMAP m_hTapeBright = nullptr;
     HBITMAP m_hTapeGrey = nullptr;
     HBITMAP m_hRecordEnable = nullptr;
     HBITMAP m_hRecordDisable = nullptr;
-    HBITMAP m_hBackground = nullptr;
-    HFONT m_hFontText = nullptr;
-    HFONT m_hFontSmall = nullptr;
     bool m_recordEnabled = false;
-    int m_active = -1;
     int m_current = 0;
     // The reveal runs from StartTextReveal until its end or a stop; its end
     // is posted at most once per start.
@@ -97,9 +89,4 @@ private:
     int m_revealedCount = 0;
     std::u16string m_revealedText;
     RevealClock m_revealClock;
-    ResultFade m_result;
-    std::array<HBITMAP, kMicFrameCount> m_hMicFrames{};
-    int m_micFrame = -1;
-    std::array<HBITMAP, kPointFrameCount> m_hPointFrames{};
-    int m_pointFrame = -1;
 };

@@ -36,7 +36,7 @@ public:
     // Hide: the timer stops, the page hides.
     virtual void ShowPanel(bool show);
     // Measures with a context of this window over the pane and sets the range.
-    void UpdateScrollRange();
+    virtual void UpdateScrollRange();
     void StartRepaintTimer() { SetTimer(TIMER_REPAINT, kRepaintMs); }
     void StopRepaintTimer() { KillTimer(TIMER_REPAINT); }
 
@@ -49,9 +49,9 @@ public:
     // The pane paints the page background and the content moved up by the
     // scroll position; the mouse slots do nothing unless a page wants them.
     void Draw(HDC dc, const RECT* area) override;
-    void OnMouseMove(int, int) override {}
-    void OnLButtonDown(int, int) override {}
-    void OnLButtonUp(int, int) override {}
+    void OnMouseMove(int x, int y) override { ScrollViewObserverNoop(x, y); }
+    void OnLButtonDown(int x, int y) override { ScrollViewObserverNoop(x, y); }
+    void OnLButtonUp(int x, int y) override { ScrollViewObserverNoop(x, y); }
 
 protected:
     int OnCreate() override;

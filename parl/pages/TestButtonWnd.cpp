@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/MainFrame.h"
+#include "lists/SentenceList.h"
 #include "pages/ListPages.h"
 #include "platform/Drawing.h"
 #include "platform/Text.h"
@@ -51,7 +52,7 @@ void CTestButtonWnd::Recount()
         return;
     }
     if (frame->m_pKeySentenceTestWnd != nullptr && frame->m_pKeySentenceTestWnd->IsWindowVisible()) {
-        frame->m_pKeySentenceTestWnd->CountPassedSentences(&m_passed, &m_total);
+        CountPassedSentences(&m_passed, &m_total);
     } else if (frame->m_pDialogTestWnd != nullptr && frame->m_pDialogTestWnd->IsWindowVisible()) {
         frame->m_pDialogTestWnd->CountPassedTestLines(&m_passed, &m_total);
     }

@@ -14,3 +14,6 @@ public:
     virtual void OnLButtonDown(int x, int y) = 0;
     virtual void OnLButtonUp(int x, int y) = 0;
 };
+
+// The mouse slot of an observer that does not take that input: does nothing.
+inline void ScrollViewObserverNoop(int, int) {}

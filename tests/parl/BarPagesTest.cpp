@@ -4,6 +4,7 @@
 #include "MainFrameFixture.h"
 #include "PixelProbe.h"
 #include "app/ServiceSettings.h"
+#include "lists/DialogLineList.h"
 #include "lists/SentenceList.h"
 #include "platform/Shell.h"
 #include "platform/TextDrawing.h"
@@ -261,13 +262,26 @@ TEST_F(BarPagesTest, TheTestCounterCountsTheVisibleTestListAndKeepsItsNumbersOth
     EXPECT_GT(pixelprobe::Count(counter, RECT{100, 0, 228, 27}, RGB(87, 86, 81)), 0);
 
     SentenceList[1].colour = kColourPassed;
+    // The dialog test list: the learner speaks B; one of the two learner
+    // lines passed, and a partner line played (which does not count).
+    TestLineList.assign(4, DialogLineItem{});
+    TestLineList[1].learner = 1;
+    TestLineList[3].learner = 1;
+    TestLineList[1].colour = kColourPassed;
+    TestLineList[0].colour = kColourPassed;
     frame->ShowPage(7); // the dialog test list is visible, the sentence list is not counted
     PumpMessagesFor(10);
-    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 2);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 1);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Total(), 2);
     frame->ShowPage(6);
     PumpMessagesFor(10);
     EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 3);
+    frame->ShowPage(3); // neither test list: the numbers stay
     SentenceList.clear();
+    PumpMessagesFor(10);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 3);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Total(), 3);
+    TestLineList.clear();
 }
 
 TEST_F(BarPagesTest, TheWelcomePageShowsItsPicturesAndItsNextButtonEndsTheIntroduction)

@@ -6,7 +6,12 @@
 //
 // page: welcome (the default), courses (the course list with the pointer
 // on lesson 2), key-sentence (lesson 1's first key sentence half revealed),
-// or a mode number 1..7 for that mode's page set as the main frame shows it.
+// key-sentence-test (lesson 1's test with the first attempt just failed),
+// free-dialog (lesson 1's conversation listening for the learner's first
+// line, with the hint faded in), dialog-training (lesson 1's first dialog
+// line half revealed), dialog-test (lesson 1's first dialog, listening to
+// the learner's first line), or a mode number 1..7 for that mode's page set
+// as the main frame shows it.
 // The backend is headless unless QUORVELLAN_BACKEND names another (sdl2
 // under a virtual X display). The tree itself is left unchanged.
 #include <stdlib.h>
@@ -19,10 +24,16 @@
 #include <string>
 
 #include "app/QuorvellanApp.h"
+#include "controllers/DialogTestController.h"
+#include "controllers/FreeParlController.h"
+#include "controllers/KeySentenceTestController.h"
+#include "data/ProgressStore.h"
 #include "events/EventRoad.h"
 #include "events/Messages.h"
+#include "events/ModeIds.h"
 #include "frame/MainFrame.h"
 #include "lists/CourseList.h"
+#include "lists/DialogLineList.h"
 #include "lists/SentenceList.h"
 #include "pages/KeySentenceWnd.h"
 #include "pages/WelcomeWnd.h"
@@ -173,6 +184,96 @@ bool DriveToKeySentence()
     return true;
 }
 
+bool DriveToKeySentenceTest()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != 2 || CourseList.empty()) {
+        return false;
+    }
+    // Lesson 1 opens in the mode last used there.
+    GetProgressStore()->PerLesson(progress::kLastMode, 1) = 6;
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    if (CurrentMode != 6 || SentenceList.empty()) {
+        return false;
+    }
+    // The ding, then ten seconds of listening to silence: the attempt fails
+    // and its verdict starts to fade.
+    const auto* test = static_cast<const KeySentenceTestController*>(Controllers[6]);
+    for (int waited = 0; waited < 30000 && test->state != KeySentenceTestController::kStateResult; waited += 10) {
+        platform::PumpMessagesFor(10);
+    }
+    platform::PumpMessagesFor(200);
+    return test->state == KeySentenceTestController::kStateResult;
+}
+
+bool DriveToFreeDialog()
+{
+    LeaveWelcomePage();
+    if (CurrentMode != kModeNavigation || CourseList.empty()) {
+        return false;
+    }
+    ProgressStore* store = GetProgressStore();
+    store->PerLesson(progress::kLastMode, 1) = kModeFreeParl; // the course list resumes free dialog
+    store->values[progress::kFreeDialogHint] = 1;
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    if (CurrentMode != kModeFreeParl) {
+        return false;
+    }
+    const auto* controller = static_cast<const FreeParlController*>(Controllers[kModeFreeParl]);
+    for (int waited = 0; controller->state != FreeParlController::kStateListening; waited += 10) {
+        if (waited > 30000) {
+            return false;
+        }
+        platform::PumpMessagesFor(10);
+    }
+    platform::PumpMessagesFor(1500); // the hint fades in
+    return true;
+}
+
+// Lesson 1 opened from the course list in the dialog mode last used there.
+bool OpenLessonOneIn(int mode)
+{
+    LeaveWelcomePage();
+    if (CurrentMode != kModeNavigation || CourseList.empty()) {
+        return false;
+    }
+    GetProgressStore()->PerLesson(progress::kLastMode, 1) = mode;
+    const POINT lesson1 = CourseTitlePoint(0);
+    ClickMainWindow(lesson1.x, lesson1.y);
+    return CurrentMode == mode;
+}
+
+bool DriveToDialogTraining()
+{
+    if (!OpenLessonOneIn(kModeDialogParl) || TrainingLineList.empty()) {
+        return false;
+    }
+    // The first line's model half played, its text half revealed.
+    const DialogLineItem& first = TrainingLineList[0];
+    const int length = static_cast<int>(std::char_traits<char16_t>::length(first.text));
+    platform::PumpMessagesFor(static_cast<std::uint64_t>(first.msPerChar) * static_cast<std::uint64_t>(length / 2) + 10);
+    return true;
+}
+
+bool DriveToDialogTest()
+{
+    if (!OpenLessonOneIn(kModeDialogTest) || TestLineList.size() < 2) {
+        return false;
+    }
+    // The program has spoken line 0; the page listens to the learner's line 1.
+    const auto* test = static_cast<const DialogTestController*>(Controllers[kModeDialogTest]);
+    for (int waited = 0; waited < 20000; waited += 20) {
+        if (test->current == 1 && test->state == DialogTestController::kStateListening) {
+            platform::PumpMessagesFor(500);
+            return true;
+        }
+        platform::PumpMessagesFor(20);
+    }
+    return false;
+}
+
 bool Drive(const std::string& page)
 {
     if (page == "welcome") {
@@ -184,6 +285,18 @@ bool Drive(const std::string& page)
     }
     if (page == "key-sentence") {
         return DriveToKeySentence();
+    }
+    if (page == "dialog-training") {
+        return DriveToDialogTraining();
+    }
+    if (page == "dialog-test") {
+        return DriveToDialogTest();
+    }
+    if (page == "key-sentence-test") {
+        return DriveToKeySentenceTest();
+    }
+    if (page == "free-dialog") {
+        return DriveToFreeDialog();
     }
     const int mode = std::atoi(page.c_str());
     if (mode < 1 || mode > 7) {
@@ -224,7 +337,9 @@ int Shoot(const std::string& page, const std::string& output)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> [welcome|courses|key-sentence|1..7]\n");
+        std::fprintf(stderr, "usage: parlshot <installation root> <output.png> "
+                             "[welcome|courses|key-sentence|key-sentence-test|free-dialog|dialog-training|"
+                             "dialog-test|1..7]\n");
         return 2;
     }
     const fs::path root = fs::absolute(argv[1]);

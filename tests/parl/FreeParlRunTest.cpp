@@ -1,0 +1,210 @@
+// The free-dialog mode of the whole program, in-process on a copy of the
+// demo installation: headless, in virtual time, without a microphone, so
+// every listening step ends with the ten-second substitute.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/QuorvellanApp.h"
+#include "controllers/FreeParlController.h"
+#include "controllers/FreeParlLines.h"
+#include "data/LessonData.h"
+#include "data/ProgressStore.h"
+#include "events/EventRoad.h"
+#include "events/EventSenders.h"
+#include "events/Messages.h"
+#include "frame/MainFrame.h"
+#include "lists/FreeParlDisplayState.h"
+#include "pages/FreeParlWnd.h"
+#include "platform/AudioClip.h"
+#include "platform/Backend.h"
+#include "platform/Input.h"
+#include "platform/MessageQueue.h"
+#include "platform/Painting.h"
+#include "platform/Text.h"
+#include "platform/VirtualTime.h"
+#include "recognition/RecognitionFront.h"
+
+namespace {
+
+void CopyInstallation(const std::filesystem::path& from, const testsupport::InstallationTree& to)
+{
+    for (const char* folder : {"Release", "Data", "QuorvellanUiRes", "UpgradePatch"}) {
+        std::filesystem::copy(from / folder, to.Root() / folder,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// When each clip started (virtual milliseconds) and how long it is.
+class ClipLog {
+public:
+    struct Clip {
+        std::uint64_t startedAt;
+        DWORD lengthMs;
+    };
+
+    ClipLog()
+    {
+        platform::ObserveClipOutput([this](const platform::ClipOutputNotice& notice) {
+            if (notice.kind == platform::ClipOutputNotice::Kind::Started) {
+                std::lock_guard lock(m_mutex);
+                m_clips.push_back({platform::VirtualNow(), notice.lengthMs});
+            }
+        });
+    }
+    ~ClipLog() { platform::ObserveClipOutput({}); }
+    std::vector<Clip> Clips()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_clips;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Clip> m_clips;
+};
+
+class FreeParlRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
+        CopyInstallation(QUORVELLAN_ROOT_FOLDER, tree);
+        std::filesystem::remove(tree.Data() / "persist.dat"); // a learner's first run
+        testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
+        platform::UseVirtualTime(true);
+        platform::InitializeMessageQueue();
+        platform::StartBackend(platform::BackendKind::Headless);
+    }
+
+    void TearDown() override
+    {
+        platform::StopBackend();
+        platform::ShutdownMessageQueue();
+        platform::UseVirtualTime(false);
+        ::unsetenv("QUORVELLAN_LOCK_DIR");
+    }
+
+    FreeParlController& Controller() { return *static_cast<FreeParlController*>(Controllers[5]); }
+    CFreeParlWnd& Page() { return *GetMainFrame()->m_pFreeParlWnd; }
+
+    // Pumps in steps of 10 ms until `reached` holds; false after `limitMs`.
+    static bool PumpUntil(const std::function<bool()>& reached, int limitMs)
+    {
+        for (int waited = 0; waited <= limitMs; waited += 10) {
+            if (reached()) {
+                return true;
+            }
+            platform::PumpMessagesFor(10);
+        }
+        return reached();
+    }
+
+    static std::string Text(const char16_t* text) { return text == nullptr ? "" : platform::Utf16ToUtf8(text); }
+    static std::string Text(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+    testsupport::TempFolder lockFolder;
+    testsupport::InstallationTree tree;
+};
+
+} // namespace
+
+TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
+{
+    ClipLog clips;
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+    ASSERT_FALSE(RecognitionFrontCreated);
+
+    // The learner leaves the welcome page and opens lesson 1, whose last
+    // mode was free dialog.
+    GetProgressStore()->PerLesson(progress::kLastMode, 1) = 5;
+    SendIntroductionEndEvent();
+    ASSERT_EQ(CurrentMode, 2);
+    SendSelectCourseEvent(0);
+    ASSERT_EQ(CurrentMode, 5);
+    EXPECT_EQ(GetMainFrame()->ShownPage(), 5);
+    EXPECT_TRUE(Page().IsWindowVisible());
+    EXPECT_EQ(GetProgressStore()->PerLesson(progress::kFreeDialogStarts, 1), 1);
+
+    FreeParlController& controller = Controller();
+    ASSERT_EQ(controller.current, 0);
+    EXPECT_EQ(Text(FreeParlDisplay.partnerText), "I'm Tom. What's your name?");
+
+    // The partner's words appear one by one while the line is spoken.
+    ASSERT_TRUE(PumpUntil([&] { return !Page().Reveal().Revealed().empty(); }, 1000));
+    EXPECT_EQ(Text(Page().Reveal().Revealed()), "I'm");
+    ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 20000));
+    EXPECT_EQ(Text(Page().Reveal().Revealed()), "I'm Tom. What's your name?");
+    // The ding came after both the line's sound and its five words (one
+    // word per 200 ms after the first tick).
+    const std::vector<ClipLog::Clip> played = clips.Clips();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_GT(played[0].lengthMs, 0u);
+    EXPECT_GE(played[1].startedAt, played[0].startedAt + played[0].lengthMs);
+    EXPECT_GE(played[1].startedAt, played[0].startedAt + 1200);
+    EXPECT_EQ(controller.current, 1);
+    EXPECT_EQ(FreeParlDisplay.partnerTextComplete, 1);
+    EXPECT_EQ(Text(FreeParlDisplay.learnerText), "My name is Anna. Nice to meet you.");
+    EXPECT_EQ(FreeParlDisplay.learnerIcon, kFreeParlIconMicrophone);
+
+    // The hint is on for a new learner: the expected line fades in.
+    EXPECT_TRUE(FreeParlDisplay.showHint);
+    platform::PumpMessagesFor(1500);
+    EXPECT_EQ(Text(Page().Hint().Text()), "My name is Anna. Nice to meet you.");
+    EXPECT_EQ(Page().Hint().Red(), 112);
+
+    // Without a microphone each attempt fails after ten seconds.
+    for (int failure = 1; failure <= 2; ++failure) {
+        ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateResult; }, 11000))
+            << failure;
+        EXPECT_EQ(controller.retries, failure);
+        EXPECT_EQ(Text(Page().Result().Text()), "Sorry, please try again!");
+        ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 5000))
+            << failure;
+        EXPECT_EQ(controller.current, 1) << failure; // the same line again
+    }
+
+    // The third failure: the program says the expected line itself and then
+    // asks for the line after it.
+    ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStatePartner; }, 11000));
+    EXPECT_EQ(controller.current, 1);
+    EXPECT_EQ(controller.retries, 0);
+    EXPECT_EQ(Text(FreeParlDisplay.partnerText), "My name is Anna. Nice to meet you.");
+    ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 20000));
+    EXPECT_EQ(controller.current, 2);
+    EXPECT_EQ(Text(Page().Hint().Text()), "Nice to meet you too. Where are you from?");
+
+    // A click on the partner's line replays it; the substitute of the step
+    // that was left never reaches the new one.
+    const RECT partner = FreeParlDisplay.partnerTextRect;
+    platform::SimulateClick(Page().ScrollView()->GetPane()->GetSafeHwnd(), partner.left + 2, partner.top + 2);
+    platform::PumpMessagesFor(10);
+    EXPECT_EQ(controller.state, FreeParlController::kStatePartner);
+    EXPECT_EQ(controller.current, 1);
+    ASSERT_TRUE(PumpUntil([&] { return controller.state == FreeParlController::kStateListening; }, 20000));
+    EXPECT_EQ(controller.retries, 0);
+    EXPECT_EQ(controller.current, 2);
+
+    // The learner turns the hint off; back on the course list the page is
+    // cleared and the setting kept.
+    SendSetHintEvent();
+    EXPECT_EQ(GetProgressStore()->values[progress::kFreeDialogHint], 0);
+    EXPECT_EQ(Text(Page().Hint().Text()), "");
+    SendGoNavigationEvent();
+    EXPECT_EQ(CurrentMode, 2);
+    EXPECT_FALSE(Page().IsWindowVisible());
+    EXPECT_EQ(FreeParlDisplay.partnerText, nullptr);
+    EXPECT_FALSE(FreeParlDisplay.showHint);
+
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(application.ExitInstance(), 0);
+}
