@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Voxrelay.h" // the recognition status codes
+
 // Starting and stopping recognitions, and reading their results as scored
 // candidates. GUI thread.
 
@@ -12,12 +14,6 @@ struct AsrCandidate {
 
 inline constexpr int kMaxAsrCandidates = 5;
 
-// Recognition status codes of the front's result record.
-inline constexpr int AsrStatusDone = 0;
-inline constexpr int AsrStatusMaxDurationTimeout = 1;
-inline constexpr int AsrStatusEngineError = 2;
-inline constexpr int AsrStatusStopped = 3;
-inline constexpr int AsrStatusTimeout = 4;
 
 // Starts one recognition against "../data/context/<contextName>.fcf". Without
 // a created front and a microphone, the ten-second substitute stands in and

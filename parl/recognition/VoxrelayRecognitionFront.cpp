@@ -1,0 +1,44 @@
+#include "recognition/VoxrelayRecognitionFront.h"
+
+#include "Tapedeck.h"
+#include "Voxrelay.h"
+#include "events/Messages.h"
+
+namespace {
+
+class VoxrelayRecognitionFront final : public RecognitionFront {
+public:
+    bool IsMicrophoneAvailable() override { return _IsMicAvailability() != 0; }
+
+    bool Create(HWND mainWindow) override
+    {
+        return CVoxrelay::Instance().Create(mainWindow, UM_ASR_RESULT, UM_ASR_MIC_EVENT) == 0;
+    }
+
+    void SetWavFileName(const char* path) override { CVoxrelay::Instance().set_wav_file_name(path); }
+    void StopAsr() override { CVoxrelay::Instance().StopAsr(); }
+    int SetContext(const char* path) override { return CVoxrelay::Instance().SetContext(path); }
+    void StartupAsr() override { CVoxrelay::Instance().StartupAsr(nullptr); }
+
+    AsrResultView GetAsrResult() override
+    {
+        const tagAsrResult* result = CVoxrelay::Instance().GetAsrResult();
+        return AsrResultView{result->status, result->text};
+    }
+
+    void Close() override { CVoxrelay::Instance().Close(); }
+
+    // At shut-down the front object goes whether or not it was ever created.
+    void Destroy() override
+    {
+        CVoxrelay::Instance();
+        CVoxrelay::Destroy();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<RecognitionFront> MakeVoxrelayRecognitionFront()
+{
+    return std::make_unique<VoxrelayRecognitionFront>();
+}
