@@ -22,36 +22,6 @@ struct PlannedFile {
     std::string staged;
 };
 
-const char* ListVerdictText(patchtrust::ListVerdict verdict)
-{
-    switch (verdict) {
-    case patchtrust::ListVerdict::Verified:
-        return "verified";
-    case patchtrust::ListVerdict::Unreadable:
-        return "cannot be read";
-    case patchtrust::ListVerdict::Malformed:
-        return "is not a well-formed signed list";
-    case patchtrust::ListVerdict::BadSignature:
-        return "is not signed by this installation's key";
-    }
-    return "is refused";
-}
-
-const char* FileVerdictText(patchtrust::FileVerdict verdict)
-{
-    switch (verdict) {
-    case patchtrust::FileVerdict::Matches:
-        return "matches";
-    case patchtrust::FileVerdict::Unreadable:
-        return "cannot be read";
-    case patchtrust::FileVerdict::WrongLength:
-        return "has another length than the list gives";
-    case patchtrust::FileVerdict::WrongDigest:
-        return "has another SHA-256 than the list gives";
-    }
-    return "is refused";
-}
-
 bool ReadPatchKey(const std::string& root, patchtrust::PublicKey& key)
 {
     const std::string text = platform::ReadProfileString("Service", "PatchKey", "", root + "Release/service.ini");
@@ -148,7 +118,7 @@ InstallReport StageAll(std::vector<PlannedFile>& planned)
         if (verdict != patchtrust::FileVerdict::Matches) {
             RemoveStaged(planned);
             return {InstallOutcome::FileRefused, 0,
-                    "the download " + file.entry->fileName + " " + FileVerdictText(verdict)};
+                    "the download " + file.entry->fileName + " " + patchtrust::DescribeVerdict(verdict)};
         }
         if (!file.targetExisted && EndsWithExe(file.entry->fileName)) {
             std::error_code ignored;
@@ -194,7 +164,7 @@ InstallReport InstallPatchList(const std::string& root)
     patchtrust::PatchList list;
     const auto verdict = patchtrust::VerifyPatchListFile(root + "UpgradePatch/patch.ini", key, list);
     if (verdict != patchtrust::ListVerdict::Verified) {
-        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + ListVerdictText(verdict)};
+        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict)};
     }
     std::vector<PlannedFile> planned;
     if (auto problem = PlanFiles(root, list, planned)) {

@@ -29,34 +29,6 @@ void Diagnose(const std::string& message)
     std::fprintf(stderr, "upgrade check: %s\n", message.c_str());
 }
 
-const char* VerdictText(patchtrust::ListVerdict verdict)
-{
-    switch (verdict) {
-    case patchtrust::ListVerdict::Unreadable:
-        return "cannot be read";
-    case patchtrust::ListVerdict::Malformed:
-        return "is not a patch list";
-    case patchtrust::ListVerdict::BadSignature:
-        return "is not signed with the patch key";
-    default:
-        return "is accepted";
-    }
-}
-
-const char* FileVerdictText(patchtrust::FileVerdict verdict)
-{
-    switch (verdict) {
-    case patchtrust::FileVerdict::Unreadable:
-        return "cannot be read";
-    case patchtrust::FileVerdict::WrongLength:
-        return "has another length than the list gives";
-    case patchtrust::FileVerdict::WrongDigest:
-        return "has another SHA-256 than the list gives";
-    default:
-        return "matches";
-    }
-}
-
 void RemoveFile(const std::string& path)
 {
     std::error_code ignored;
@@ -184,7 +156,7 @@ bool CUpgrade::VerifiedList(const char* iniPath, patchtrust::PatchList& list) co
 {
     const auto verdict = patchtrust::VerifyPatchListFile(platform::MapPath(iniPath), m_key, list);
     if (verdict != patchtrust::ListVerdict::Verified) {
-        Diagnose(std::string("the patch list ") + VerdictText(verdict) + "; it is not used");
+        Diagnose(std::string("the patch list ") + patchtrust::DescribeVerdict(verdict) + "; it is not used");
         return false;
     }
     return true;
@@ -281,7 +253,7 @@ bool CUpgrade::DownloadsMatch(const patchtrust::PatchList& list) const
         const std::string path = platform::MapPath(std::string(kUpgradeFolder) + entry.fileName);
         const auto verdict = patchtrust::CheckDownloadedFile(path, entry);
         if (verdict != patchtrust::FileVerdict::Matches) {
-            Diagnose("the download of " + entry.fileName + " " + FileVerdictText(verdict) +
+            Diagnose("the download of " + entry.fileName + " " + patchtrust::DescribeVerdict(verdict) +
                      "; the upgrade is not installed");
             return false;
         }

@@ -63,6 +63,11 @@ enum class FileVerdict { Matches, Unreadable, WrongLength, WrongDigest };
 // SHA-256.
 FileVerdict CheckDownloadedFile(const std::string& path, const PatchEntry& entry);
 
+// What a verdict means, as the end of a sentence that names the list or
+// the file ("the patch list is not signed with the patch key").
+const char* DescribeVerdict(ListVerdict verdict);
+const char* DescribeVerdict(FileVerdict verdict);
+
 // The public key from its text form (64 hexadecimal digits, blanks and line
 // ends around them ignored), as an installation's settings carry it.
 bool ParsePublicKey(std::string_view text, PublicKey& key);
