@@ -12,62 +12,29 @@ DialogLineItem* LineAt(DialogLineList& lines, int index)
     return &lines[static_cast<std::size_t>(index)];
 }
 
-namespace {
-
-void ShowOnly(int i, std::int32_t visual)
-{
-    for (std::size_t index = 0; index < TrainingLineList.size(); ++index) {
-        TrainingLineList[index].visual = static_cast<int>(index) == i ? visual : kVisualNone;
-    }
-}
-
-} // namespace
-
-void MarkTrainingLinePlaying(int i) { ShowOnly(i, kVisualEarphone); }
-void MarkTrainingLineListening(int i) { ShowOnly(i, kVisualMicrophone); }
-void MarkTrainingLineMicGrey(int i) { ShowOnly(i, kVisualMicrophoneGrey); }
-void MarkTrainingLineRecordPlaying(int i) { ShowOnly(i, kVisualTape); }
+void MarkTrainingLinePlaying(int i) { ShowVisualOnly(TrainingLineList, i, kVisualEarphone); }
+void MarkTrainingLineListening(int i) { ShowVisualOnly(TrainingLineList, i, kVisualMicrophone); }
+void MarkTrainingLineMicGrey(int i) { ShowVisualOnly(TrainingLineList, i, kVisualMicrophoneGrey); }
+void MarkTrainingLineRecordPlaying(int i) { ShowVisualOnly(TrainingLineList, i, kVisualTape); }
 
 void PauseTrainingLineVisual(int i)
 {
-    DialogLineItem* item = LineAt(TrainingLineList, i);
-    if (item == nullptr) {
-        return;
-    }
-    switch (item->visual) {
-    case kVisualMicrophone:
-    case kVisualMicrophoneGrey: item->visual = kVisualMicrophoneGrey; break;
-    case kVisualEarphone:
-    case kVisualEarphoneGrey: item->visual = kVisualEarphoneGrey; break;
-    case kVisualTape:
-    case kVisualTapeGrey: item->visual = kVisualTapeGrey; break;
-    default: break;
+    if (auto* item = LineAt(TrainingLineList, i)) {
+        item->visual = PausedVisual(item->visual);
     }
 }
 
 void ResumeTrainingLineVisual(int i)
 {
-    DialogLineItem* item = LineAt(TrainingLineList, i);
-    if (item == nullptr) {
-        return;
-    }
-    switch (item->visual) {
-    case kVisualMicrophone:
-    case kVisualMicrophoneGrey: item->visual = kVisualMicrophone; break;
-    case kVisualEarphone:
-    case kVisualEarphoneGrey: item->visual = kVisualEarphone; break;
-    case kVisualTape:
-    case kVisualTapeGrey: item->visual = kVisualTape; break;
-    default: break;
+    if (auto* item = LineAt(TrainingLineList, i)) {
+        item->visual = ResumedVisual(item->visual);
     }
 }
 
 void HighlightDialogLine(DialogLineList& lines, int i)
 {
-    DialogLineItem* item = LineAt(lines, i);
-    if (item != nullptr && item->colour != kColourActive) {
-        item->savedColour = item->colour;
-        item->colour = kColourActive;
+    if (DialogLineItem* item = LineAt(lines, i)) {
+        HighlightLine(*item);
     }
 }
 

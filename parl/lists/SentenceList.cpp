@@ -10,18 +10,6 @@ SentenceItem* SentenceAt(int i)
     return &SentenceList[static_cast<std::size_t>(i)];
 }
 
-namespace {
-
-// Item i shows `visual`, every other item no icon.
-void ShowOnly(int i, std::int32_t visual)
-{
-    for (std::size_t index = 0; index < SentenceList.size(); ++index) {
-        SentenceList[index].visual = static_cast<int>(index) == i ? visual : kVisualNone;
-    }
-}
-
-} // namespace
-
 void MarkSentencePassed(int i)
 {
     if (SentenceItem* item = SentenceAt(i)) {
@@ -38,49 +26,27 @@ void MarkSentenceFailed(int i)
 
 void HighlightSentence(int i)
 {
-    SentenceItem* item = SentenceAt(i);
-    if (item != nullptr && item->colour != kColourActive) {
-        item->savedColour = item->colour;
-        item->colour = kColourActive;
+    if (SentenceItem* item = SentenceAt(i)) {
+        HighlightLine(*item);
     }
 }
 
-void MarkSentencePlaying(int i) { ShowOnly(i, kVisualEarphone); }
-void MarkSentenceListening(int i) { ShowOnly(i, kVisualMicrophone); }
-void MarkSentenceRecordPlaying(int i) { ShowOnly(i, kVisualTape); }
-void MarkSentenceResult(int i) { ShowOnly(i, kVisualMicrophoneGrey); }
+void MarkSentencePlaying(int i) { ShowVisualOnly(SentenceList, i, kVisualEarphone); }
+void MarkSentenceListening(int i) { ShowVisualOnly(SentenceList, i, kVisualMicrophone); }
+void MarkSentenceRecordPlaying(int i) { ShowVisualOnly(SentenceList, i, kVisualTape); }
+void MarkSentenceResult(int i) { ShowVisualOnly(SentenceList, i, kVisualMicrophoneGrey); }
 
 void PauseSentenceVisual(int i)
 {
-    SentenceItem* item = SentenceAt(i);
-    if (item == nullptr) {
-        return;
-    }
-    switch (item->visual) {
-    case kVisualMicrophone:
-    case kVisualMicrophoneGrey: item->visual = kVisualMicrophoneGrey; break;
-    case kVisualEarphone:
-    case kVisualEarphoneGrey: item->visual = kVisualEarphoneGrey; break;
-    case kVisualTape:
-    case kVisualTapeGrey: item->visual = kVisualTapeGrey; break;
-    default: break;
+    if (auto* item = SentenceAt(i)) {
+        item->visual = PausedVisual(item->visual);
     }
 }
 
 void ResumeSentenceVisual(int i)
 {
-    SentenceItem* item = SentenceAt(i);
-    if (item == nullptr) {
-        return;
-    }
-    switch (item->visual) {
-    case kVisualMicrophone:
-    case kVisualMicrophoneGrey: item->visual = kVisualMicrophone; break;
-    case kVisualEarphone:
-    case kVisualEarphoneGrey: item->visual = kVisualEarphone; break;
-    case kVisualTape:
-    case kVisualTapeGrey: item->visual = kVisualTape; break;
-    default: break;
+    if (auto* item = SentenceAt(i)) {
+        item->visual = ResumedVisual(item->visual);
     }
 }
 

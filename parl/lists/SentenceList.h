@@ -3,35 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "lists/LineMarks.h"
 #include "platform/Types.h"
-
-// Line colours of every list page (0x00BBGGRR); a line counts as passed
-// exactly while it has the passed colour.
-inline constexpr COLORREF kColourNotJudged = 0;
-inline constexpr COLORREF kColourActive = 0x721E77;
-inline constexpr COLORREF kColourPassed = 0x7F7F7F;
-inline constexpr COLORREF kColourFailed = 0x272AC3;
-
-// The verdict and first line of a failed attempt.
-inline constexpr const char16_t* kTryAgainText = u"Sorry, please try again!";
-
-// Status icon of a line.
-enum LineVisual : std::int32_t {
-    kVisualNone = 1,
-    kVisualEarphone = 2,
-    kVisualEarphoneGrey = 3,
-    kVisualMicrophone = 4,
-    kVisualMicrophoneGrey = 5,
-    kVisualTape = 6,
-    kVisualTapeGrey = 7,
-};
-
-// The own-recording button of a line.
-enum RecordButtonState : std::int32_t {
-    kRecordButtonNotSet = 1,
-    kRecordButtonEnabled = 8,
-    kRecordButtonDisabled = 9,
-};
 
 // One sentence of the key-sentence practice or test list. The texts point
 // into the open lesson's pool; the rectangles are written by the list
