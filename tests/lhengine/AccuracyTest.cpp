@@ -175,6 +175,6 @@ TEST(AccuracyTable, JudgesTheDemoCourseAsTheLessonsDo)
 
     EXPECT_GE(total.ownPassed * 100, total.spoken * 95) << "own text passed";
     EXPECT_EQ(total.otherPassed, 0) << "another sentence of the lesson passed";
-    // The aim is 90%; below 80% the engine has clearly become worse.
-    EXPECT_GE(total.variantsRejected * 100, total.variants * 80) << "near misses rejected";
+    // The aim is 90%; below 89% the engine has become worse.
+    EXPECT_GE(total.variantsRejected * 100, total.variants * 89) << "near misses rejected";
 }
