@@ -29,22 +29,12 @@
 // attempt ends with the ten-second substitute. Clips play for their length.
 namespace {
 
-void CopyDemoInstallation(const testsupport::InstallationTree& tree)
-{
-    const std::filesystem::path from = QUORVELLAN_ROOT_FOLDER;
-    for (const char* folder : {"Data", "QuorvellanUiRes", "UpgradePatch"}) {
-        std::filesystem::copy(from / folder, tree.Root() / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
 class DialogModesRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        CopyDemoInstallation(tree);
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes", "UpgradePatch"});
         platform::UseVirtualTime(true);
         platform::InitializeMessageQueue();
         platform::StartBackend(platform::BackendKind::Headless);

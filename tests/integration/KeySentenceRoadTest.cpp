@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ClipStartLog.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/KeySentenceController.h"
@@ -35,6 +35,7 @@
 #include "widgets/MyScrollView.h"
 
 using namespace platform;
+using testsupport::ClipStart;
 
 namespace {
 
@@ -43,12 +44,6 @@ constexpr COLORREF kFailed = 0x272AC3;
 constexpr COLORREF kHoveredTitle = 0x901E77;
 
 // A clip the output took, at the virtual time it started.
-struct ClipStart {
-    std::string path;
-    DWORD lengthMs = 0;
-    std::uint64_t at = 0;
-};
-
 // How many pixels of the window's area have exactly this colour.
 int CountPixels(HWND window, RECT area, COLORREF colour)
 {
@@ -102,38 +97,23 @@ class KeySentenceRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Data", "QuorvellanUiRes"}) {
-            std::filesystem::copy(std::filesystem::path(QUORVELLAN_ROOT_FOLDER) / folder, tree.Root() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes"});
         testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
         UseVirtualTime(true);
         InitializeMessageQueue();
         StartBackend(BackendKind::Headless);
         ClearShownMessageBoxes();
-        ObserveClipOutput([this](const ClipOutputNotice& notice) {
-            if (notice.kind == ClipOutputNotice::Kind::Started) {
-                std::lock_guard lock(clipsLock);
-                clips.push_back({notice.path, notice.lengthMs, VirtualNow()});
-            }
-        });
     }
     void TearDown() override
     {
-        ObserveClipOutput({});
         StopBackend();
         ShutdownMessageQueue();
         UseVirtualTime(false);
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 
-    std::vector<ClipStart> Clips()
-    {
-        std::lock_guard lock(clipsLock);
-        return clips;
-    }
+    std::vector<ClipStart> Clips() { return clipLog.Starts(); }
 
     // Pumps in small steps until the condition holds or the limit passes.
     template <typename Condition>
@@ -159,8 +139,7 @@ protected:
 
     testsupport::InstallationTree tree;
     testsupport::TempFolder lockFolder;
-    std::mutex clipsLock;
-    std::vector<ClipStart> clips;
+    testsupport::ClipStartLog clipLog;
 };
 
 } // namespace

@@ -33,11 +33,7 @@ class SpokenKeySentenceRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Data", "QuorvellanUiRes"}) {
-            std::filesystem::copy(std::filesystem::path(QUORVELLAN_ROOT_FOLDER) / folder, tree.Root() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes"});
         std::filesystem::remove(tree.Data() / "persist.dat");
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
     }
