@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/DialogParlController.h"
@@ -35,9 +36,7 @@ protected:
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
         tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes", "UpgradePatch"});
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         ASSERT_TRUE(application.InitInstance());
         started = true;
     }
@@ -49,9 +48,7 @@ protected:
             platform::PumpPendingMessages();
             application.ExitInstance();
         }
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClipStartLog.h"
+#include "HeadlessProgram.h"
 #include "PixelProbe.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -88,16 +89,12 @@ protected:
         tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes"});
         testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        UseVirtualTime(true);
-        InitializeMessageQueue();
-        StartBackend(BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         ClearShownMessageBoxes();
     }
     void TearDown() override
     {
-        StopBackend();
-        ShutdownMessageQueue();
-        UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "HeadlessProgram.h"
 #include "SpeechSynthesis.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -47,9 +48,7 @@ protected:
         }
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
-        StopBackend();
-        ShutdownMessageQueue();
-        UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "LessonFileWriter.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
@@ -77,9 +78,7 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         frame.CreateHandle();
         application.SetMainWindow(&frame);
         MainWindow = frame.GetSafeHwnd();
@@ -103,9 +102,7 @@ protected:
         application.SetMainWindow(nullptr);
         frame.DestroyWindow();
         MainWindow = nullptr;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     static lessonfile::Lesson SampleLesson(int number)

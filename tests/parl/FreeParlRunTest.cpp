@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClipStartLog.h"
+#include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/FreeParlController.h"
@@ -41,16 +42,12 @@ protected:
         tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
         std::filesystem::remove(tree.Data() / "persist.dat"); // a learner's first run
         testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
     }
 
     void TearDown() override
     {
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

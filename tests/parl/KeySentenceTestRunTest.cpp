@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "ScriptedRecognitionFront.h"
 #include "ClipStartLog.h"
 #include "TempFolder.h"
@@ -81,9 +82,7 @@ protected:
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
         tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
     }
     void TearDown() override
     {
@@ -94,9 +93,7 @@ protected:
         }
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 
