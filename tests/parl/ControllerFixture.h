@@ -136,8 +136,21 @@ protected:
 
     int QueuedGoalRequests() { return platform::CountQueuedMessages(MainWindow, 5126); }
 
+public:
+    // Ends the attempt `judged` listens to: the front answers `status` and
+    // these n-best lines, and `message` arrives (4026 the result, 4028 the
+    // no-microphone substitute).
+    void Recognised(int status, const std::string& text, int message = 4026)
+    {
+        front->status = status;
+        front->text = text;
+        judged->OnAsrEnd(AsrEndEvent(message));
+    }
+
+protected:
     testsupport::InstallationTree tree;
     TestApplication application;
     RecordingFrame frame;
     ScriptedRecognitionFront* front = nullptr;
+    IEventHandler* judged = nullptr; // the controller under test
 };
