@@ -14,7 +14,7 @@ bool HeaderRefused(const std::string& path)
     if (source == nullptr) {
         return false;
     }
-    tapedeck::WavHeader header{};
+    platform::WaveFileHeader header{};
     const bool whole = std::fread(header.data(), 1, header.size(), source) == header.size();
     std::fclose(source);
     return whole && tapedeck::SamplesStartElsewhere(header);
@@ -41,7 +41,7 @@ extern "C" int _CutWavHeader(const char16_t* source, const char16_t* target)
         std::fclose(input);
         return TAPEDECK_CANNOT_OPEN;
     }
-    std::fseek(input, static_cast<long>(tapedeck::kWavHeaderSize), SEEK_SET);
+    std::fseek(input, static_cast<long>(platform::kWaveFileHeaderSize), SEEK_SET);
     std::array<char, 1024> block{};
     bool written = true;
     for (;;) {

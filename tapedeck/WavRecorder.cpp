@@ -8,7 +8,7 @@
 
 #include "FileNames.h"
 #include "Tapedeck.h"
-#include "WavHeader.h"
+#include "platform/WaveFile.h"
 
 namespace tapedeck {
 
@@ -64,7 +64,7 @@ bool ValidArguments(const std::string& path, unsigned channels, unsigned sampleR
 
 bool WriteHeader(Recorder& recorder)
 {
-    const WavHeader header = MakeWavHeader(recorder.format, recorder.byteTotal);
+    const platform::WaveFileHeader header = platform::MakeWaveFileHeader(recorder.format, recorder.byteTotal);
     return std::fwrite(header.data(), 1, header.size(), recorder.file) == header.size();
 }
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr COLORREF kLabelGrey = 0x7F7F7F;
+constexpr COLORREF kSecondGrey = 0x7F7F7F;
 constexpr COLORREF kRevealText = 0xFFFFFF;
 
 std::u16string FrameName(std::u16string_view baseName, int frame)
@@ -129,6 +130,20 @@ void CDialogListWnd::DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLOR
     platform::SetTextColor(dc, colour);
     platform::SetBkMode(dc, platform::TRANSPARENT);
     platform::DrawText(dc, text != nullptr ? text : u"", -1, &rect, platform::DT_WORDBREAK);
+}
+
+void CDialogListWnd::LayOutSecondText(HDC dc, DialogLineItem& item, int x, bool shown, bool draw)
+{
+    if (!shown) {
+        item.secondRect = RECT{};
+        return;
+    }
+    platform::SelectObject(dc, m_secondFont);
+    item.secondRect = MeasureWrapped(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
+    if (draw) {
+        DrawWrapped(dc, item.secondText, item.secondRect, item.colour == kColourPassed ? kSecondGrey : 0);
+    }
+    platform::SelectObject(dc, m_textFont);
 }
 
 void CDialogListWnd::LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item, int x, int y, bool draw)

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr COLORREF kSecondGrey = 0x7F7F7F;
 constexpr int kLineGap = 32;
 
 int Height(const RECT& rect)
@@ -29,16 +28,7 @@ void CDialogTestWnd::SendFadeEnd()
 
 int CDialogTestWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int x, int /*y*/, bool draw)
 {
-    if (item.secondText != nullptr && item.secondText[0] != u'\0') {
-        platform::SelectObject(dc, m_secondFont);
-        item.secondRect = MeasureWrapped(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
-        if (draw) {
-            DrawWrapped(dc, item.secondText, item.secondRect, item.colour == kColourPassed ? kSecondGrey : 0);
-        }
-        platform::SelectObject(dc, m_textFont);
-    } else {
-        item.secondRect = RECT{};
-    }
+    LayOutSecondText(dc, item, x, item.secondText != nullptr && item.secondText[0] != u'\0', draw);
 
     if (index == activeLine) {
         const int top = item.textRect.top;

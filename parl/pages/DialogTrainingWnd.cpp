@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr COLORREF kSecondGrey = 0x7F7F7F;
 constexpr int kRecordGap = 10;
 constexpr int kRowRestGap = 3;
 
@@ -132,16 +131,7 @@ int CDialogTrainingWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int 
     if (index == recordLine) {
         LayOutRecordIcon(dc, index, item, x, draw);
     }
-    if (TrainingTranslationShown) {
-        platform::SelectObject(dc, m_secondFont);
-        item.secondRect = MeasureWrapped(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
-        if (draw) {
-            DrawWrapped(dc, item.secondText, item.secondRect, item.colour == kColourPassed ? kSecondGrey : 0);
-        }
-        platform::SelectObject(dc, m_textFont);
-    } else {
-        item.secondRect = RECT{};
-    }
+    LayOutSecondText(dc, item, x, TrainingTranslationShown, draw);
 
     int block = 0;
     if (index == activeLine) {

@@ -26,6 +26,19 @@ std::uint16_t ReadUint16(const std::vector<char>& bytes, std::size_t at)
                                       static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
+void PutUint32(unsigned char* at, std::uint32_t value)
+{
+    for (int index = 0; index < 4; ++index) {
+        at[index] = static_cast<unsigned char>(value >> (8 * index));
+    }
+}
+
+void PutUint16(unsigned char* at, std::uint16_t value)
+{
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
 bool TagAt(const std::vector<char>& bytes, std::size_t at, const char* tag)
 {
     return std::memcmp(bytes.data() + at, tag, 4) == 0;
@@ -119,6 +132,24 @@ bool IsSupportedPcmFormat(const PcmFormat& format)
     return (format.channels == 1 || format.channels == 2) &&
            (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.sampleRate >= 1000 &&
            format.sampleRate <= 192000;
+}
+
+WaveFileHeader MakeWaveFileHeader(const PcmFormat& format, std::uint32_t dataLength)
+{
+    WaveFileHeader header{};
+    std::memcpy(header.data(), "RIFF", 4);
+    PutUint32(header.data() + 4, dataLength + 36);
+    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
+    PutUint32(header.data() + 16, 16);
+    PutUint16(header.data() + 20, kFormatPcm);
+    PutUint16(header.data() + 22, static_cast<std::uint16_t>(format.channels));
+    PutUint32(header.data() + 24, static_cast<std::uint32_t>(format.sampleRate));
+    PutUint32(header.data() + 28, static_cast<std::uint32_t>(format.BytesPerSecond()));
+    PutUint16(header.data() + 32, static_cast<std::uint16_t>(format.BlockSize()));
+    PutUint16(header.data() + 34, static_cast<std::uint16_t>(format.bitsPerSample));
+    std::memcpy(header.data() + 36, "data", 4);
+    PutUint32(header.data() + 40, dataLength);
+    return header;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ByteFields.h"
 #include "ProviderFixture.h"
 #include "ProviderState.h"
 #include "WavRecording.h"
@@ -35,15 +36,6 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
         }
     }
     return lines;
-}
-
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int index = size - 1; index >= 0; --index) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(index)]);
-    }
-    return value;
 }
 
 class RecognitionRunTest : public ProviderFixture {
@@ -238,19 +230,19 @@ TEST_F(RecognitionRunTest, TheRecordingIsWrittenWhenTheResultComesAfterCaptureSt
     const std::uint32_t dataLength = 2 * 320 * 2; // two frames were handed out
     ASSERT_EQ(wav.size(), kWavRecordingHeaderBytes + dataLength);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(LittleEndian(wav, 4, 4), dataLength + 38);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 4, 4), dataLength + 38);
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(LittleEndian(wav, 16, 4), 18u);
-    EXPECT_EQ(LittleEndian(wav, 20, 2), 1u);
-    EXPECT_EQ(LittleEndian(wav, 22, 2), 1u);
-    EXPECT_EQ(LittleEndian(wav, 24, 4), 16000u);
-    EXPECT_EQ(LittleEndian(wav, 28, 4), 32000u);
-    EXPECT_EQ(LittleEndian(wav, 32, 2), 2u);
-    EXPECT_EQ(LittleEndian(wav, 34, 2), 16u);
-    EXPECT_EQ(LittleEndian(wav, 36, 2), 0u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 16, 4), 18u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 20, 2), 1u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 22, 2), 1u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 24, 4), 16000u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 28, 4), 32000u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 32, 2), 2u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 34, 2), 16u);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 36, 2), 0u);
     EXPECT_EQ(wav.substr(38, 4), "data");
-    EXPECT_EQ(LittleEndian(wav, 42, 4), dataLength);
-    EXPECT_EQ(LittleEndian(wav, 46, 2), 100u); // the first sample of the first frame
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 42, 4), dataLength);
+    EXPECT_EQ(testsupport::LittleEndianAt(wav, 46, 2), 100u); // the first sample of the first frame
 }
 
 TEST_F(RecognitionRunTest, NoRecordingForAResultWithOrBeforeTheStopOfCapture)

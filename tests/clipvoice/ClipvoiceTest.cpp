@@ -8,26 +8,12 @@
 #include "Clipvoice.h"
 #include "SoundFixtures.h"
 #include "TempFolder.h"
+#include "ByteFields.h"
 #include "platform/WaveFile.h"
 
 using namespace testsupport;
 
 namespace {
-
-std::uint32_t Uint32At(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (int index = 3; index >= 0; --index) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
-    }
-    return value;
-}
-
-std::uint16_t Uint16At(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
 
 // Correlation of two 16-bit sounds of equal format over their common length:
 // 1 for the same waveform, near 0 for unrelated ones.
@@ -81,17 +67,17 @@ TEST_P(ClipvoiceDecodeTest, WritesTheClipAsCanonicalWavWithItsLengthRateAndChann
 
     const std::string bytes = ReadWholeFile(target);
     ASSERT_GE(bytes.size(), 44u);
-    const std::uint32_t dataLength = Uint32At(bytes, 40);
+    const std::uint32_t dataLength = LittleEndianAt(bytes, 40, 4);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(Uint32At(bytes, 4), dataLength + 36);
+    EXPECT_EQ(LittleEndianAt(bytes, 4, 4), dataLength + 36);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(Uint32At(bytes, 16), 16u);
-    EXPECT_EQ(Uint16At(bytes, 20), 1);
-    EXPECT_EQ(Uint16At(bytes, 22), sample.channels);
-    EXPECT_EQ(Uint32At(bytes, 24), static_cast<std::uint32_t>(sample.sampleRate));
-    EXPECT_EQ(Uint32At(bytes, 28), static_cast<std::uint32_t>(sample.sampleRate * sample.channels * 2));
-    EXPECT_EQ(Uint16At(bytes, 32), sample.channels * 2);
-    EXPECT_EQ(Uint16At(bytes, 34), 16);
+    EXPECT_EQ(LittleEndianAt(bytes, 16, 4), 16u);
+    EXPECT_EQ(LittleEndianAt(bytes, 20, 2), 1);
+    EXPECT_EQ(LittleEndianAt(bytes, 22, 2), sample.channels);
+    EXPECT_EQ(LittleEndianAt(bytes, 24, 4), static_cast<std::uint32_t>(sample.sampleRate));
+    EXPECT_EQ(LittleEndianAt(bytes, 28, 4), static_cast<std::uint32_t>(sample.sampleRate * sample.channels * 2));
+    EXPECT_EQ(LittleEndianAt(bytes, 32, 2), sample.channels * 2);
+    EXPECT_EQ(LittleEndianAt(bytes, 34, 2), 16);
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(bytes.size(), 44u + dataLength);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/DialogParlController.h"
@@ -29,25 +30,13 @@
 // attempt ends with the ten-second substitute. Clips play for their length.
 namespace {
 
-void CopyDemoInstallation(const testsupport::InstallationTree& tree)
-{
-    const std::filesystem::path from = QUORVELLAN_ROOT_FOLDER;
-    for (const char* folder : {"Data", "QuorvellanUiRes", "UpgradePatch"}) {
-        std::filesystem::copy(from / folder, tree.Root() / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
 class DialogModesRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        CopyDemoInstallation(tree);
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes", "UpgradePatch"});
+        testsupport::StartHeadlessProgram();
         ASSERT_TRUE(application.InitInstance());
         started = true;
     }
@@ -59,9 +48,7 @@ protected:
             platform::PumpPendingMessages();
             application.ExitInstance();
         }
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

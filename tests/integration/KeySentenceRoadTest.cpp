@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ClipStartLog.h"
+#include "HeadlessProgram.h"
+#include "PixelProbe.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/KeySentenceController.h"
@@ -35,31 +37,13 @@
 #include "widgets/MyScrollView.h"
 
 using namespace platform;
+using testsupport::ClipStart;
 
 namespace {
 
 constexpr COLORREF kActive = 0x721E77;
 constexpr COLORREF kFailed = 0x272AC3;
 constexpr COLORREF kHoveredTitle = 0x901E77;
-
-// A clip the output took, at the virtual time it started.
-struct ClipStart {
-    std::string path;
-    DWORD lengthMs = 0;
-    std::uint64_t at = 0;
-};
-
-// How many pixels of the window's area have exactly this colour.
-int CountPixels(HWND window, RECT area, COLORREF colour)
-{
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            count += GetWindowPixel(window, x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 std::int32_t StoredValue(const std::string& bytes, int index)
 {
@@ -102,38 +86,19 @@ class KeySentenceRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Data", "QuorvellanUiRes"}) {
-            std::filesystem::copy(std::filesystem::path(QUORVELLAN_ROOT_FOLDER) / folder, tree.Root() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes"});
         testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        UseVirtualTime(true);
-        InitializeMessageQueue();
-        StartBackend(BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         ClearShownMessageBoxes();
-        ObserveClipOutput([this](const ClipOutputNotice& notice) {
-            if (notice.kind == ClipOutputNotice::Kind::Started) {
-                std::lock_guard lock(clipsLock);
-                clips.push_back({notice.path, notice.lengthMs, VirtualNow()});
-            }
-        });
     }
     void TearDown() override
     {
-        ObserveClipOutput({});
-        StopBackend();
-        ShutdownMessageQueue();
-        UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 
-    std::vector<ClipStart> Clips()
-    {
-        std::lock_guard lock(clipsLock);
-        return clips;
-    }
+    std::vector<ClipStart> Clips() { return clipLog.Starts(); }
 
     // Pumps in small steps until the condition holds or the limit passes.
     template <typename Condition>
@@ -159,8 +124,7 @@ protected:
 
     testsupport::InstallationTree tree;
     testsupport::TempFolder lockFolder;
-    std::mutex clipsLock;
-    std::vector<ClipStart> clips;
+    testsupport::ClipStartLog clipLog;
 };
 
 } // namespace
@@ -199,7 +163,7 @@ TEST_F(KeySentenceRoadTest, TheFirstKeySentenceOfLessonOneFromModelSoundToTryAga
     SimulateMouseMove(MainWindow, titleX, titleY);
     PumpMessagesFor(20);
     EXPECT_EQ(frame->m_pSelectCourseWnd->HoverIndex(), 0);
-    EXPECT_GT(CountPixels(MainWindow, RECT{265 + lessonOne.left, 135 + lessonOne.top, 265 + lessonOne.right,
+    EXPECT_GT(pixelprobe::Count(MainWindow, RECT{265 + lessonOne.left, 135 + lessonOne.top, 265 + lessonOne.right,
                                            135 + lessonOne.bottom},
                           kHoveredTitle),
               0);
@@ -235,7 +199,7 @@ TEST_F(KeySentenceRoadTest, TheFirstKeySentenceOfLessonOneFromModelSoundToTryAga
     PumpMessagesFor(static_cast<std::uint64_t>(first.msPerChar) * 6);
     EXPECT_GE(page->RevealedCount(), 5);
     page->ScrollView()->RefreshPanes();
-    EXPECT_GT(CountPixels(pane, first.textRect, kActive), 0) << "the revealed text stands on purple";
+    EXPECT_GT(pixelprobe::Count(pane, first.textRect, kActive), 0) << "the revealed text stands on purple";
 
     // The ding once both the sound and the reveal have ended, then listening.
     ASSERT_TRUE(PumpUntil([&] { return Clips().size() >= 2; }, 30000)) << "the ding";
@@ -250,7 +214,7 @@ TEST_F(KeySentenceRoadTest, TheFirstKeySentenceOfLessonOneFromModelSoundToTryAga
     EXPECT_GE(listeningSince - ding.at, ding.lengthMs);
     EXPECT_EQ(SentenceList[0].colour, kActive);
     page->ScrollView()->RefreshPanes();
-    EXPECT_GT(CountPixels(pane, SentenceList[0].textRect, kActive), 0) << "the listening sentence in purple";
+    EXPECT_GT(pixelprobe::Count(pane, SentenceList[0].textRect, kActive), 0) << "the listening sentence in purple";
 
     // Without a microphone the substitute ends the attempt after ten seconds.
     PumpMessagesFor(9900);
@@ -269,8 +233,8 @@ TEST_F(KeySentenceRoadTest, TheFirstKeySentenceOfLessonOneFromModelSoundToTryAga
     EXPECT_LT(GetRValue(fading), 217);
     const SentenceItem& failed = SentenceList[0];
     const int resultTop = (ShowKeySentenceChinese ? failed.secondRect.bottom : failed.textRect.bottom) + 10;
-    EXPECT_GT(CountPixels(pane, RECT{130, resultTop, 892, resultTop + 24}, fading), 0) << "the fading result text";
-    EXPECT_GT(CountPixels(pane, failed.textRect, kFailed), 0) << "the failed sentence in red";
+    EXPECT_GT(pixelprobe::Count(pane, RECT{130, resultTop, 892, resultTop + 24}, fading), 0) << "the fading result text";
+    EXPECT_GT(pixelprobe::Count(pane, failed.textRect, kFailed), 0) << "the failed sentence in red";
 
     PumpMessagesFor(1000);
     EXPECT_FALSE(page->Result().Shown()) << "faded out";

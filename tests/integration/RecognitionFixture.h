@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "SoundFixtures.h"
 #include "SpeechSynthesis.h"
 #include "TempFolder.h"
@@ -31,18 +32,14 @@ protected:
                                    tree.Data() / "acmod3_800_enu_gen_car_f16_v3_1_0.dat");
         std::filesystem::copy(built / "context", tree.Data() / "context");
         std::filesystem::create_directory(tree.Data() / "user_records");
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         window = platform::RegisterWindowHandle(this);
     }
     void TearDown() override
     {
         CVoxrelay::Destroy();
         platform::UnregisterWindowHandle(window);
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM) override

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "HeadlessProgram.h"
 #include "SpeechSynthesis.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -33,11 +34,7 @@ class SpokenKeySentenceRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Data", "QuorvellanUiRes"}) {
-            std::filesystem::copy(std::filesystem::path(QUORVELLAN_ROOT_FOLDER) / folder, tree.Root() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER, {"Data", "QuorvellanUiRes"});
         std::filesystem::remove(tree.Data() / "persist.dat");
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
     }
@@ -51,9 +48,7 @@ protected:
         }
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
-        StopBackend();
-        ShutdownMessageQueue();
-        UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

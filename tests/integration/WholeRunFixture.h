@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "LessonFileWriter.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
@@ -34,9 +35,7 @@ public:
         m_zone = zone != nullptr ? zone : "";
         ::setenv("TZ", "CST-8", 1);
         ::tzset();
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         WriteCourse();
     }
 
@@ -44,9 +43,7 @@ public:
     {
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
         if (m_hadZone) {
             ::setenv("TZ", m_zone.c_str(), 1);

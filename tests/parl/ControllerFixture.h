@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "LessonFileWriter.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
@@ -77,9 +78,7 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         frame.CreateHandle();
         application.SetMainWindow(&frame);
         MainWindow = frame.GetSafeHwnd();
@@ -103,9 +102,7 @@ protected:
         application.SetMainWindow(nullptr);
         frame.DestroyWindow();
         MainWindow = nullptr;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     static lessonfile::Lesson SampleLesson(int number)
@@ -139,8 +136,21 @@ protected:
 
     int QueuedGoalRequests() { return platform::CountQueuedMessages(MainWindow, 5126); }
 
+public:
+    // Ends the attempt `judged` listens to: the front answers `status` and
+    // these n-best lines, and `message` arrives (4026 the result, 4028 the
+    // no-microphone substitute).
+    void Recognised(int status, const std::string& text, int message = 4026)
+    {
+        front->status = status;
+        front->text = text;
+        judged->OnAsrEnd(AsrEndEvent(message));
+    }
+
+protected:
     testsupport::InstallationTree tree;
     TestApplication application;
     RecordingFrame frame;
     ScriptedRecognitionFront* front = nullptr;
+    IEventHandler* judged = nullptr; // the controller under test
 };

@@ -11,6 +11,8 @@ using State = DialogParlController::State;
 
 class DialogParlControllerTest : public DialogControllerTest {
 public:
+    DialogParlControllerTest() { judged = &controller; }
+
     void Start()
     {
         OpenLesson(1, 1);
@@ -31,13 +33,6 @@ public:
         ASSERT_EQ(controller.state, State::kStateDing);
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
         ASSERT_EQ(controller.state, State::kStateListening);
-    }
-
-    void Recognised(int status, const std::string& text, int message = 4026)
-    {
-        front->status = status;
-        front->text = text;
-        controller.OnAsrEnd(AsrEndEvent(message));
     }
 
     void WriteRecording(int dialog, int line)

@@ -19,6 +19,8 @@ std::string Narrow(const char16_t* text)
 
 class DialogTestControllerTest : public DialogControllerTest {
 public:
+    DialogTestControllerTest() { judged = &controller; }
+
     // Opens the test with the learner speaking B (role 0) or A (role 1).
     void Start(int role = 0)
     {
@@ -41,13 +43,6 @@ public:
     {
         ASSERT_EQ(controller.state, State::kStateDing);
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
-    }
-
-    void Recognised(int status, const std::string& text, int message = 4026)
-    {
-        front->status = status;
-        front->text = text;
-        controller.OnAsrEnd(AsrEndEvent(message));
     }
 
     void FadeEnds() { controller.OnPlayAsrResultAnimationEnd(PlayAsrResultAnimationEndEvent()); }

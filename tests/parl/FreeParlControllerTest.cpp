@@ -54,6 +54,8 @@ enum Line : int { kA1 = 0, kB1 = 1, kA2 = 3, kB2 = 4 };
 
 class FreeParlControllerTest : public ControllerTest {
 public:
+    FreeParlControllerTest() { judged = &controller; }
+
     void SetUp() override
     {
         ControllerTest::SetUp();
@@ -101,13 +103,6 @@ public:
         ASSERT_EQ(controller.state, FreeParlController::kStateDing);
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
         ASSERT_EQ(controller.state, FreeParlController::kStateListening);
-    }
-
-    void Recognised(int status, const std::string& text, int message = 4026)
-    {
-        front->status = status;
-        front->text = text;
-        controller.OnAsrEnd(AsrEndEvent(message));
     }
 
     void FadeEnds() { controller.OnPlayAsrResultAnimationEnd(PlayAsrResultAnimationEndEvent()); }

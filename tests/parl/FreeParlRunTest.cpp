@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ClipStartLog.h"
+#include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/FreeParlController.h"
@@ -33,62 +34,20 @@
 
 namespace {
 
-void CopyInstallation(const std::filesystem::path& from, const testsupport::InstallationTree& to)
-{
-    for (const char* folder : {"Release", "Data", "QuorvellanUiRes", "UpgradePatch"}) {
-        std::filesystem::copy(from / folder, to.Root() / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
-// When each clip started (virtual milliseconds) and how long it is.
-class ClipLog {
-public:
-    struct Clip {
-        std::uint64_t startedAt;
-        DWORD lengthMs;
-    };
-
-    ClipLog()
-    {
-        platform::ObserveClipOutput([this](const platform::ClipOutputNotice& notice) {
-            if (notice.kind == platform::ClipOutputNotice::Kind::Started) {
-                std::lock_guard lock(m_mutex);
-                m_clips.push_back({platform::VirtualNow(), notice.lengthMs});
-            }
-        });
-    }
-    ~ClipLog() { platform::ObserveClipOutput({}); }
-    std::vector<Clip> Clips()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_clips;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Clip> m_clips;
-};
-
 class FreeParlRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        CopyInstallation(QUORVELLAN_ROOT_FOLDER, tree);
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
         std::filesystem::remove(tree.Data() / "persist.dat"); // a learner's first run
         testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=none\n");
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
     }
 
     void TearDown() override
     {
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 
@@ -118,7 +77,7 @@ protected:
 
 TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
 {
-    ClipLog clips;
+    testsupport::ClipStartLog clips;
     CQuorvellanApp application;
     ASSERT_TRUE(application.InitInstance());
     ASSERT_FALSE(RecognitionFrontCreated);
@@ -145,11 +104,11 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
     EXPECT_EQ(Text(Page().Reveal().Revealed()), "I'm Tom. What's your name?");
     // The ding came after both the line's sound and its five words (one
     // word per 200 ms after the first tick).
-    const std::vector<ClipLog::Clip> played = clips.Clips();
+    const std::vector<testsupport::ClipStart> played = clips.Starts();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_GT(played[0].lengthMs, 0u);
-    EXPECT_GE(played[1].startedAt, played[0].startedAt + played[0].lengthMs);
-    EXPECT_GE(played[1].startedAt, played[0].startedAt + 1200);
+    EXPECT_GE(played[1].at, played[0].at + played[0].lengthMs);
+    EXPECT_GE(played[1].at, played[0].at + 1200);
     EXPECT_EQ(controller.current, 1);
     EXPECT_EQ(FreeParlDisplay.partnerTextComplete, 1);
     EXPECT_EQ(Text(FreeParlDisplay.learnerText), "My name is Anna. Nice to meet you.");

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <memory>
-#include <ostream>
 
+#include "PixelProbe.h"
 #include "RecordingController.h"
 #include "WidgetFixture.h"
 #include "events/EventRoad.h"
@@ -9,16 +9,6 @@
 #include "pages/FreeParlWnd.h"
 #include "platform/TextDrawing.h"
 #include "widgets/DrawingHelpers.h"
-
-inline bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const RECT& rect)
-{
-    return out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
-}
 
 namespace {
 

@@ -7,6 +7,8 @@ namespace {
 
 class KeySentenceControllerTest : public ControllerTest {
 public:
+    KeySentenceControllerTest() { judged = &controller; }
+
     void Start(int openCount = 1)
     {
         OpenLesson(1, openCount);
@@ -23,13 +25,6 @@ public:
         ASSERT_EQ(controller.state, KeySentenceController::kStateDing);
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
         ASSERT_EQ(controller.state, KeySentenceController::kStateListening);
-    }
-
-    void Recognised(int status, const std::string& text, int message = 4026)
-    {
-        front->status = status;
-        front->text = text;
-        controller.OnAsrEnd(AsrEndEvent(message));
     }
 
     KeySentenceController controller;

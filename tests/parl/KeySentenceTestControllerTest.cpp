@@ -69,6 +69,8 @@ private:
 
 class KeySentenceTestControllerTest : public ControllerTest {
 public:
+    KeySentenceTestControllerTest() { judged = &controller; }
+
     void SetUp() override
     {
         ControllerTest::SetUp();
@@ -102,13 +104,6 @@ public:
         ASSERT_EQ(controller.state, KeySentenceTestController::kStateDing);
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
         ASSERT_EQ(controller.state, KeySentenceTestController::kStateListening);
-    }
-
-    void Recognised(int status, const std::string& text, int message = 4026)
-    {
-        front->status = status;
-        front->text = text;
-        controller.OnAsrEnd(AsrEndEvent(message));
     }
 
     // One attempt at the current sentence, from its ding to the end of the

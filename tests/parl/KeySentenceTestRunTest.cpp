@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "ScriptedRecognitionFront.h"
+#include "ClipStartLog.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/KeySentenceTestController.h"
@@ -39,44 +40,11 @@ constexpr int kTest = 6;
 constexpr int kSubstituteMs = 10000;
 constexpr int kFadeMs = 44 * 20;
 
-void CopyInstallation(const std::filesystem::path& from, const testsupport::InstallationTree& to)
-{
-    for (const char* folder : {"Release", "Data", "QuorvellanUiRes", "UpgradePatch"}) {
-        std::filesystem::copy(from / folder, to.Root() / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
-// The clips the sound player starts, by their length.
-class ClipLog {
-public:
-    ClipLog()
-    {
-        platform::ObserveClipOutput([this](const platform::ClipOutputNotice& notice) {
-            if (notice.kind == platform::ClipOutputNotice::Kind::Started) {
-                std::lock_guard lock(m_mutex);
-                m_lengths.push_back(notice.lengthMs);
-            }
-        });
-    }
-    ~ClipLog() { platform::ObserveClipOutput({}); }
-    std::vector<DWORD> Lengths()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lengths;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<DWORD> m_lengths;
-};
-
 // Answers the skinned question box from inside its modal loop: a click on
 // its yes or no button. It notes what it saw when the box was up.
 class QuestionAnswerer : public fw::Window {
 public:
-    QuestionAnswerer(bool yes, ClipLog& clips) : m_yes(yes), m_clips(clips) {}
+    QuestionAnswerer(bool yes, testsupport::ClipStartLog& clips) : m_yes(yes), m_clips(clips) {}
 
     int questionsSeen = 0;
     std::size_t clipsWhenAsked = 0;
@@ -105,7 +73,7 @@ protected:
 
 private:
     bool m_yes;
-    ClipLog& m_clips;
+    testsupport::ClipStartLog& m_clips;
 };
 
 class KeySentenceTestRun : public ::testing::Test {
@@ -113,10 +81,8 @@ protected:
     void SetUp() override
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        CopyInstallation(QUORVELLAN_ROOT_FOLDER, tree);
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
+        testsupport::StartHeadlessProgram();
     }
     void TearDown() override
     {
@@ -127,9 +93,7 @@ protected:
         }
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 
@@ -175,7 +139,7 @@ protected:
 
 TEST_F(KeySentenceTestRun, WithoutAMicrophoneTheSubstituteFailsTheAttemptAndNothingCountsAsPassed)
 {
-    ClipLog clips;
+    testsupport::ClipStartLog clips;
     OpenTheTestOfLessonOne();
     const int sentences = GetLessonData()->KeySentenceCount();
     ASSERT_GT(sentences, 1);
@@ -260,7 +224,7 @@ protected:
 TEST_P(KeySentenceTestPassedRun, PassingEverySentencePlaysTheSoundAndAsksWhereToGoOn)
 {
     const bool yes = GetParam();
-    ClipLog clips;
+    testsupport::ClipStartLog clips;
     QuestionAnswerer answerer(yes, clips);
     answerer.CreateHandle();
     answerer.SetTimer(1, 100);

@@ -26,18 +26,6 @@ constexpr int kPointFrameWidth = 72;
 constexpr int kPointFrameHeight = 18;
 constexpr const char16_t* kUnderscores = u"___________________________________________________";
 
-// How many pixels of the area have exactly this colour.
-int CountColour(HWND window, RECT area, COLORREF colour)
-{
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            count += GetWindowPixel(window, x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // How many pixels of the area are black ink: neutral and nearly black (thin
 // strokes are blended with the white background).
 int CountBlackInk(HWND window, RECT area)
@@ -219,11 +207,11 @@ TEST_F(KeySentenceTestWndTest, VerdictsShowInTheirColours)
     const SentenceItem& passed = SentenceList[2];
     EXPECT_GT(CountBlackInk(pane, open.textRect), 20) << "underscores";
     EXPECT_GT(CountBlackInk(pane, open.secondRect), 10) << "translation";
-    EXPECT_GT(CountColour(pane, failed.textRect, kFailedRed), 20);
+    EXPECT_GT(pixelprobe::Count(pane, failed.textRect, kFailedRed), 20);
     EXPECT_EQ(CountBlackInk(pane, failed.textRect), 0);
-    EXPECT_GT(CountColour(pane, failed.numberRect, kFailedRed), 0) << "the number in the verdict's colour";
-    EXPECT_GT(CountColour(pane, passed.textRect, kPassedGrey), 20);
-    EXPECT_GT(CountColour(pane, passed.secondRect, kPassedGrey), 10) << "a passed translation is grey";
+    EXPECT_GT(pixelprobe::Count(pane, failed.numberRect, kFailedRed), 0) << "the number in the verdict's colour";
+    EXPECT_GT(pixelprobe::Count(pane, passed.textRect, kPassedGrey), 20);
+    EXPECT_GT(pixelprobe::Count(pane, passed.secondRect, kPassedGrey), 10) << "a passed translation is grey";
     EXPECT_EQ(CountBlackInk(pane, passed.secondRect), 0);
 }
 
@@ -235,9 +223,9 @@ TEST_F(KeySentenceTestWndTest, OnlyTheCurrentSentenceShowsItsMicrophone)
     SentenceList[0].visual = kVisualMicrophone;
     SentenceList[1].visual = kVisualMicrophoneGrey;
     Paint();
-    EXPECT_EQ(CountColour(pane, SentenceList[0].iconRect, kMicBright), 26 * 26);
-    EXPECT_EQ(CountColour(pane, SentenceList[1].iconRect, kMicGrey), 26 * 26);
-    EXPECT_EQ(CountColour(pane, SentenceList[2].iconRect, kWhite), 26 * 26);
+    EXPECT_EQ(pixelprobe::Count(pane, SentenceList[0].iconRect, kMicBright), 26 * 26);
+    EXPECT_EQ(pixelprobe::Count(pane, SentenceList[1].iconRect, kMicGrey), 26 * 26);
+    EXPECT_EQ(pixelprobe::Count(pane, SentenceList[2].iconRect, kWhite), 26 * 26);
 }
 
 TEST_F(KeySentenceTestWndTest, WhileTheLearnerSpeaksTheFirstLineMakesRoomForThePointAnimation)
@@ -260,19 +248,19 @@ TEST_F(KeySentenceTestWndTest, WhileTheLearnerSpeaksTheFirstLineMakesRoomForTheP
 
         Paint();
         const SentenceItem& item = SentenceList[static_cast<std::size_t>(index)];
-        EXPECT_EQ(CountColour(pane, RECT{131, item.textRect.top, 131 + kPointFrameWidth,
+        EXPECT_EQ(pixelprobe::Count(pane, RECT{131, item.textRect.top, 131 + kPointFrameWidth,
                                          item.textRect.top + kPointFrameHeight},
                               kPointFrame),
                   kPointFrameWidth * kPointFrameHeight)
             << "the point frame stands at the start of the line";
-        EXPECT_EQ(CountColour(pane, item.iconRect, kMicFrame), 26 * 26) << "the microphone frame covers the icon";
+        EXPECT_EQ(pixelprobe::Count(pane, item.iconRect, kMicFrame), 26 * 26) << "the microphone frame covers the icon";
         page.StopAnimations();
     }
     LayOut();
     EXPECT_EQ(SentenceList[0].textRect.Width(), Measured(kUnderscores, fontSmall, 0).Width());
     Paint();
-    EXPECT_EQ(CountColour(pane, RECT{0, 0, 955, 359}, kPointFrame), 0);
-    EXPECT_EQ(CountColour(pane, RECT{0, 0, 955, 359}, kMicFrame), 0);
+    EXPECT_EQ(pixelprobe::Count(pane, RECT{0, 0, 955, 359}, kPointFrame), 0);
+    EXPECT_EQ(pixelprobe::Count(pane, RECT{0, 0, 955, 359}, kMicFrame), 0);
 }
 
 TEST_F(KeySentenceTestWndTest, AnimationFramesCycleOnTheirOwnTimers)
@@ -319,7 +307,7 @@ TEST_F(KeySentenceTestWndTest, TheVerdictFadesOverTheFirstLineAndReportsItsEndOn
         EXPECT_EQ(page.Result().Colour(), c.start);
         EXPECT_EQ(LayOut(), heightBefore) << "the verdict takes no room of its own";
         Paint();
-        EXPECT_GT(CountColour(pane, SentenceList[0].textRect, c.start), 0);
+        EXPECT_GT(pixelprobe::Count(pane, SentenceList[0].textRect, c.start), 0);
 
         PumpMessagesFor(20);
         EXPECT_EQ(page.Result().Colour(), c.afterOneStep);

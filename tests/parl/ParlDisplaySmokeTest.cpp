@@ -19,14 +19,6 @@ namespace {
 constexpr int kFrameWidth = 1024;
 constexpr int kFrameHeight = 576;
 
-void CopyInstallation(const std::filesystem::path& from, const testsupport::InstallationTree& to)
-{
-    for (const char* folder : {"Release", "Data", "QuorvellanUiRes", "UpgradePatch"}) {
-        std::filesystem::copy(from / folder, to.Root() / folder,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
 pid_t StartParl(const testsupport::InstallationTree& tree, const std::string& lockFolder)
 {
     const pid_t pid = ::fork();
@@ -63,7 +55,7 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameOnTheDemoInstallation)
 {
     testsupport::TempFolder lockFolder;
     testsupport::InstallationTree tree;
-    CopyInstallation(QUORVELLAN_ROOT_FOLDER, tree);
+    tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
     HBITMAP background = platform::LoadBitmapFile((tree.Skin() / "Background.bmp").string());
     ASSERT_NE(background, nullptr) << "the demo installation has its skin";
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "HeadlessProgram.h"
 #include "RecordingController.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
@@ -20,9 +21,7 @@ class RecognitionRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         MainWindow = platform::RegisterWindowHandle(&window);
         auto scripted = std::make_unique<ScriptedRecognitionFront>();
         front = scripted.get();
@@ -34,9 +33,7 @@ protected:
         InstallRecognitionFront(nullptr);
         RecognitionFrontCreated = false;
         MainWindow = nullptr;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     int Parse(const std::string& text, int status = 0)

@@ -13,6 +13,7 @@
 #include <vector>
 #include <thread>
 
+#include "HeadlessProgram.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -36,15 +37,11 @@ protected:
     void SetUp() override
     {
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.Path().c_str(), 1);
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
     }
     void TearDown() override
     {
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "platform/Backend.h"
 #include "platform/Drawing.h"
@@ -65,16 +66,12 @@ class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
         platform::ClearShownMessageBoxes();
     }
     void TearDown() override
     {
-        platform::ShutdownMessageQueue();
-        platform::StopBackend();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     // Writes "<name>" into the skin folder: one colour, the given size.

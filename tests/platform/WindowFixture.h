@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "platform/Backend.h"
 #include "platform/Drawing.h"
 #include "platform/Input.h"
@@ -20,15 +21,11 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UseVirtualTime(true);
-        platform::InitializeMessageQueue();
-        platform::StartBackend(platform::BackendKind::Headless);
+        testsupport::StartHeadlessProgram();
     }
     void TearDown() override
     {
-        platform::ShutdownMessageQueue();
-        platform::StopBackend();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 };
 

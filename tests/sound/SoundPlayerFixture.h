@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgram.h"
 #include "SoundFixtures.h"
 #include "TempFolder.h"
 #include "events/EventRoad.h"
@@ -96,9 +97,7 @@ protected:
         SoundPlayerClose();
         platform::UnregisterWindowHandle(MainWindow);
         MainWindow = nullptr;
-        platform::StopBackend();
-        platform::ShutdownMessageQueue();
-        platform::UseVirtualTime(false);
+        testsupport::StopHeadlessProgram();
     }
 
     // A 16 kHz mono clip of the given length in the Release folder.

@@ -2,24 +2,9 @@
 
 #include <fstream>
 
+#include "platform/WaveFile.h"
+
 namespace testsupport {
-
-namespace {
-
-void Put32(std::ofstream& file, std::uint32_t value)
-{
-    for (int index = 0; index < 4; ++index) {
-        file.put(static_cast<char>(value >> (8 * index)));
-    }
-}
-
-void Put16(std::ofstream& file, std::uint16_t value)
-{
-    file.put(static_cast<char>(value));
-    file.put(static_cast<char>(value >> 8));
-}
-
-} // namespace
 
 std::filesystem::path TestSound(const std::string& name)
 {
@@ -30,18 +15,8 @@ void WritePcmWave(const std::filesystem::path& path, const platform::PcmSound& s
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const auto length = static_cast<std::uint32_t>(sound.samples.size());
-    file.write("RIFF", 4);
-    Put32(file, length + 36);
-    file.write("WAVEfmt ", 8);
-    Put32(file, 16);
-    Put16(file, 1);
-    Put16(file, static_cast<std::uint16_t>(sound.format.channels));
-    Put32(file, static_cast<std::uint32_t>(sound.format.sampleRate));
-    Put32(file, static_cast<std::uint32_t>(sound.format.BytesPerSecond()));
-    Put16(file, static_cast<std::uint16_t>(sound.format.BlockSize()));
-    Put16(file, static_cast<std::uint16_t>(sound.format.bitsPerSample));
-    file.write("data", 4);
-    Put32(file, length);
+    const platform::WaveFileHeader header = platform::MakeWaveFileHeader(sound.format, length);
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     file.write(reinterpret_cast<const char*>(sound.samples.data()), static_cast<std::streamsize>(length));
 }
 

@@ -37,6 +37,15 @@ InstallationTree::~InstallationTree()
     std::filesystem::current_path(m_previousWorkingFolder);
 }
 
+void InstallationTree::CopyFrom(const std::filesystem::path& from, std::initializer_list<const char*> folders) const
+{
+    for (const char* folder : folders) {
+        std::filesystem::copy(from / folder, Root() / folder,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);

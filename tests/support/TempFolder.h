@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace testsupport {
@@ -33,6 +34,12 @@ public:
     std::filesystem::path Data() const { return m_folder.Path() / "Data"; }
     std::filesystem::path Skin() const { return m_folder.Path() / "QuorvellanUiRes"; }
     std::filesystem::path Upgrade() const { return m_folder.Path() / "UpgradePatch"; }
+
+    // Copies these folders of the installation at `from` over the tree's.
+    // In-process runs need no Release: the test program is the program.
+    void CopyFrom(const std::filesystem::path& from,
+                  std::initializer_list<const char*> folders = {"Release", "Data", "QuorvellanUiRes",
+                                                                "UpgradePatch"}) const;
 
 private:
     TempFolder m_folder;

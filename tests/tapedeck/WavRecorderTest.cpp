@@ -1,26 +1,12 @@
 #include "AudioFixtures.h"
 #include "Tapedeck.h"
+#include "ByteFields.h"
 #include "platform/WaveFile.h"
 
 using namespace platform;
 using namespace testsupport;
 
 namespace {
-
-std::uint32_t Uint32At(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (int index = 3; index >= 0; --index) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
-    }
-    return value;
-}
-
-std::uint16_t Uint16At(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
 
 class WavRecorderTest : public VirtualAudioTest {
 protected:
@@ -43,17 +29,17 @@ TEST_F(WavRecorderTest, RecordsWhatTheMicrophoneHeardBehindACompleteHeader)
     const std::uint32_t dataLength = 3200;
     ASSERT_EQ(bytes.size(), 44u + dataLength);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(Uint32At(bytes, 4), dataLength + 36);
+    EXPECT_EQ(LittleEndianAt(bytes, 4, 4), dataLength + 36);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(Uint32At(bytes, 16), 16u);
-    EXPECT_EQ(Uint16At(bytes, 20), 1);
-    EXPECT_EQ(Uint16At(bytes, 22), 1);
-    EXPECT_EQ(Uint32At(bytes, 24), 16000u);
-    EXPECT_EQ(Uint32At(bytes, 28), 32000u);
-    EXPECT_EQ(Uint16At(bytes, 32), 2);
-    EXPECT_EQ(Uint16At(bytes, 34), 16);
+    EXPECT_EQ(LittleEndianAt(bytes, 16, 4), 16u);
+    EXPECT_EQ(LittleEndianAt(bytes, 20, 2), 1);
+    EXPECT_EQ(LittleEndianAt(bytes, 22, 2), 1);
+    EXPECT_EQ(LittleEndianAt(bytes, 24, 4), 16000u);
+    EXPECT_EQ(LittleEndianAt(bytes, 28, 4), 32000u);
+    EXPECT_EQ(LittleEndianAt(bytes, 32, 2), 2);
+    EXPECT_EQ(LittleEndianAt(bytes, 34, 2), 16);
     EXPECT_EQ(bytes.substr(36, 4), "data");
-    EXPECT_EQ(Uint32At(bytes, 40), dataLength);
+    EXPECT_EQ(LittleEndianAt(bytes, 40, 4), dataLength);
 
     PcmSound recorded;
     ASSERT_EQ(ReadWaveFile((tree.Release() / "take.wav").string(), recorded), WaveFileError::None);
@@ -74,8 +60,8 @@ TEST_F(WavRecorderTest, TheHeaderStatesTheRecordingsFormat)
     EXPECT_EQ(recorded.format, (PcmFormat{2, 44100, 8}));
     EXPECT_EQ(recorded.LengthMs(), 250u);
     const std::string bytes = ReadWholeFile(tree.Release() / "stereo.wav");
-    EXPECT_EQ(Uint32At(bytes, 28), 88200u);
-    EXPECT_EQ(Uint16At(bytes, 32), 2);
+    EXPECT_EQ(LittleEndianAt(bytes, 28, 4), 88200u);
+    EXPECT_EQ(LittleEndianAt(bytes, 32, 2), 2);
 }
 
 TEST_F(WavRecorderTest, RefusesBadArgumentsAndASecondRecording)

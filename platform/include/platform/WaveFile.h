@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/Export.h"
@@ -18,5 +21,12 @@ enum class WaveFileError {
 // "fmt " and "data" are skipped; a data chunk that claims more bytes than the
 // file holds is cut to what is there. Any thread.
 QUORVELLAN_EXPORT WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound);
+
+inline constexpr std::size_t kWaveFileHeaderSize = 44;
+using WaveFileHeader = std::array<unsigned char, kWaveFileHeaderSize>;
+
+// The canonical PCM header ("RIFF", "fmt " of 16 bytes, "data") for
+// `dataLength` bytes of samples in `format`.
+QUORVELLAN_EXPORT WaveFileHeader MakeWaveFileHeader(const PcmFormat& format, std::uint32_t dataLength);
 
 } // namespace platform
