@@ -52,15 +52,15 @@ private:
     // synthetic speech of whole lessons (two voices, two speeds). A word said
     // as written rarely fits more than 40 a frame worse than the free phones,
     // and the frame-weighted mean over a sentence said as written stays above
-    // -17 in all but about one utterance in a hundred. In a sentence with one
-    // word changed for another of similar sound, the changed word (typically
-    // 25 to 60 a frame worse) and the neighbours whose edges it blurs pull the
-    // mean below that: the mean limit catches many changed words that the
-    // worst-word limit, bound by the odd badly fitting word of a correct
-    // sentence, has to let by.
+    // -20 in all but the odd utterance in several hundred. In a sentence with
+    // one word changed for another of similar sound, the changed word
+    // (typically 25 to 60 a frame worse) and the neighbours whose edges it
+    // blurs pull the mean below that: the mean limit catches many changed
+    // words that the worst-word limit, bound by the odd badly fitting word of
+    // a correct sentence, has to let by.
     static constexpr double kWorstWord = -40.0;
     static constexpr double kTwoWorstWords = -70.0;
-    static constexpr double kWordAverage = -17.0;
+    static constexpr double kWordAverage = -20.0;
     static constexpr double kLoudFiller = -20.0;
     static constexpr double kQuietFiller = -40.0;
     // A filler this much quieter than the words' median is a pause.
