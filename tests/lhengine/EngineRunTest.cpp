@@ -66,6 +66,9 @@ TEST_F(EngineFixture, AWholeSentenceEndsSoonerThanTheTrailingSilence)
     EXPECT_TRUE(inGrammar.Accepted("where are you from"));
     EXPECT_NE(inGrammar.events[FirstRecordWith(inGrammar, LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN)] & LH_AUDIOCHAIN_EVENT_TS_REC, 0u);
     EXPECT_LT(inGrammar.endOfSpeechMs, spokenUntil + 1200);
+    const std::string log = session.TakeLog();
+    EXPECT_NE(log.find("accepted \"where are you from"), std::string::npos) << "the decision made at the pause\n"
+                                                                              << log;
 
     // What no sentence completes ends after the front end's 2000 ms.
     const platform::PcmSound other = Say("The weather is very cold in winter.");

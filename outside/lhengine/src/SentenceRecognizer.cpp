@@ -371,12 +371,13 @@ void SentenceRecognizer::AbandonUtterance()
 
 std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
 {
-    m_lastDecision = "no utterance";
     if (!m_inUtterance) {
+        m_lastDecision = "no utterance";
         return {};
     }
     m_inUtterance = false;
     if (m_endedEarly) {
+        // The decision was made, and logged into m_lastDecision, at the pause.
         m_endedEarly = false;
         return std::move(m_earlyHypotheses);
     }
