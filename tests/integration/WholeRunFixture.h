@@ -11,6 +11,7 @@
 
 #include "HeadlessProgram.h"
 #include "LessonFileWriter.h"
+#include "ScopedTimeZone.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -30,11 +31,6 @@ class WholeRunTest {
 public:
     WholeRunTest()
     {
-        const char* zone = std::getenv("TZ");
-        m_hadZone = zone != nullptr;
-        m_zone = zone != nullptr ? zone : "";
-        ::setenv("TZ", "CST-8", 1);
-        ::tzset();
         testsupport::StartHeadlessProgram();
         WriteCourse();
     }
@@ -45,12 +41,6 @@ public:
         RecognitionFrontCreated = false;
         testsupport::StopHeadlessProgram();
         ::unsetenv("QUORVELLAN_LOCK_DIR");
-        if (m_hadZone) {
-            ::setenv("TZ", m_zone.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
     }
 
     // Starts the program as the learner does; false when it did not start.
@@ -118,8 +108,7 @@ private:
                                     std::string(reinterpret_cast<const char*>(values), sizeof values));
     }
 
-    bool m_hadZone = false;
-    std::string m_zone;
+    testsupport::ScopedTimeZone m_timeZone{"CST-8"};
     std::vector<std::unique_ptr<testsupport::TempFolder>> m_locks;
     std::unique_ptr<CQuorvellanApp> m_application;
 };

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "ScopedTimeZone.h"
 #include "TempFolder.h"
 #include "platform/VirtualTime.h"
 #include "usage/UsageStore.h"
@@ -18,23 +19,12 @@ class UsageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* zone = std::getenv("TZ");
-        m_hadZone = zone != nullptr;
-        m_zone = zone != nullptr ? zone : "";
-        ::setenv("TZ", "CST-8", 1);
-        ::tzset();
         platform::UseVirtualTime(true);
     }
     void TearDown() override
     {
         ReleaseUsageStore();
         platform::UseVirtualTime(false);
-        if (m_hadZone) {
-            ::setenv("TZ", m_zone.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
     }
 
     std::filesystem::path UsageFile() const { return tree.Data() / "statistic.bin"; }
@@ -61,8 +51,7 @@ protected:
     testsupport::InstallationTree tree;
 
 private:
-    bool m_hadZone = false;
-    std::string m_zone;
+    testsupport::ScopedTimeZone m_timeZone{"CST-8"};
 };
 
 // 2012-05-16 08:00:00 in UTC+8.
