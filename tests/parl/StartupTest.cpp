@@ -13,6 +13,7 @@
 #include <vector>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "HeadlessProgram.h"
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
@@ -82,19 +83,6 @@ RunningParl StartParl(const InstallationTree& tree, const std::string& lockFolde
         ::_exit(91);
     }
     return run;
-}
-
-// The exit status, or -1 if the process is still running after the limit.
-int WaitForExit(pid_t pid, int limitMs)
-{
-    for (int waited = 0; waited <= limitMs; waited += 10) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
 }
 
 void Stop(pid_t pid)
@@ -234,7 +222,7 @@ TEST_F(StartupTest, APendingUpgradeHandsOverToProcreaperAndEnds)
     WriteWholeFile(tree.Upgrade() / "patch.ini", "[Parl]\nMayIReplace=1\n");
 
     RunningParl parl = StartParl(tree, lockFolder.Path().string());
-    const int exitCode = WaitForExit(parl.pid, 20000);
+    const int exitCode = testsupport::WaitForChild(parl.pid, 20000);
     if (exitCode < 0) {
         Stop(parl.pid);
     }
@@ -250,11 +238,11 @@ TEST_F(StartupTest, ASecondCopyEndsAtOnceAndLeavesTheFirstRunning)
     ASSERT_TRUE(WaitForFile(tree.Data() / "user_records", 20000)); // the first copy is up
 
     RunningParl second = StartParl(tree, lockFolder.Path().string());
-    const int secondExit = WaitForExit(second.pid, 20000);
+    const int secondExit = testsupport::WaitForChild(second.pid, 20000);
     if (secondExit < 0) {
         Stop(second.pid);
     }
     EXPECT_EQ(secondExit, 0);
-    EXPECT_EQ(WaitForExit(first.pid, 0), -1); // still running
+    EXPECT_EQ(testsupport::WaitForChild(first.pid, 0), -1); // still running
     Stop(first.pid);
 }

@@ -187,18 +187,6 @@ std::string MaintenanceSandbox::Output() const
     return ReadWholeFile(Base() / "output.log");
 }
 
-int WaitForChild(pid_t child, int limitMs)
-{
-    for (int waited = 0; waited <= limitMs; waited += 5) {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-}
-
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName)
 {
     std::filesystem::create_directories(folder);

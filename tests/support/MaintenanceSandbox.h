@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "patchtrust/PatchList.h"
 
@@ -65,8 +66,6 @@ private:
     std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 
-// The exit code of a child, 128 + its signal, or -1 after the limit.
-int WaitForChild(pid_t child, int limitMs = 30000);
 
 // A program that runs until it is ended: a copy of sleep under another name.
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName);
