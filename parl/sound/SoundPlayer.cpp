@@ -45,6 +45,7 @@ struct SoundPlayerState {
     // or the callback.
     std::mutex lock;
     bool playing = false; // from an accepted request until the worker has finished it
+    bool finishing = false; // the request's clips are over; the worker is letting go of it
     bool stopped = false; // the current request was stopped; only a stop sets it
     bool quitting = false;
     std::string playList;
@@ -119,6 +120,7 @@ void FinishPlay(const PlayRequest& request)
     {
         std::lock_guard guard(player.lock);
         report = request.endCallback != nullptr && !player.stopped;
+        player.finishing = true;
     }
     if (report) {
         request.endCallback(request.playId);
@@ -127,6 +129,7 @@ void FinishPlay(const PlayRequest& request)
         std::lock_guard guard(player.lock);
         player.stopped = false;
         player.playing = false;
+        player.finishing = false;
     }
     player.finishedEvent->Set();
 }
@@ -160,6 +163,13 @@ bool IsPlaying()
     auto& player = Player();
     std::lock_guard guard(player.lock);
     return player.playing;
+}
+
+bool IsFinishing()
+{
+    auto& player = Player();
+    std::lock_guard guard(player.lock);
+    return player.finishing;
 }
 
 // Blocks until the worker has let go of the request in progress.
@@ -202,6 +212,7 @@ int SoundPlayerInit()
         player.endCallback = nullptr;
         player.playId = 0;
         player.playing = false;
+        player.finishing = false;
         player.stopped = false;
         player.quitting = false;
     }
@@ -222,7 +233,15 @@ int SoundPlayerInit()
 int SoundPlayerPlay(const char* path, int playId)
 {
     auto& player = Player();
-    if (!player.initialised || IsPlaying() || path == nullptr) {
+    if (!player.initialised || path == nullptr) {
+        return -1;
+    }
+    // The end of the request before may already be posted, and answered by
+    // this play, while the worker still lets go of it: that takes moments.
+    if (IsFinishing()) {
+        WaitPlayerIdle();
+    }
+    if (IsPlaying()) {
         return -1;
     }
     std::string playList;

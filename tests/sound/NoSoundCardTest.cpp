@@ -46,9 +46,6 @@ TEST_F(NoSoundCardTest, EveryClipEndsAtOnceWithItsId)
     ASSERT_EQ(window.Ids(), std::vector<int>{playId});
     EXPECT_LT(window.ends[0].atMs - start, 2000u); // not after the clip's length
 
-    // The worker may still be letting go of the first clip when its end
-    // arrives; like the controllers, stop before the next play.
-    SoundPlayerStop();
     const int mp3Id = NextPlayId();
     ASSERT_EQ(PlaySoundFile(Mp3("tone_3s_16k.mp3").c_str(), &user, mp3Id), 0);
     window.ends.clear();

@@ -139,3 +139,25 @@ TEST_F(SoundPlayerRaceTest, InitAndCloseInARowWithAndWithoutAClipNeverHang)
 }
 
 } // namespace
+
+// A controller may start its next clip the moment the end of the one before
+// arrives, even while the worker is still letting go of it.
+TEST_F(SoundPlayerRaceTest, TheNextClipPlaysAsSoonAsTheEndOfTheOneBeforeArrives)
+{
+    const std::u16string missingClip = u"missing.wav"; // ends at once
+    Watchdog watchdog(std::chrono::seconds(120));
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t endsBefore = window.ends.size();
+        watchdog.Step("play");
+        refused += PlaySoundFile(missingClip.c_str(), &user, NextPlayId()) != 0 ? 1 : 0;
+        watchdog.Step("end");
+        while (window.ends.size() == endsBefore && refused == 0) {
+            PumpPendingMessages(); // no sleep: answer the end as fast as a busy GUI thread can
+        }
+        if (refused != 0) {
+            break;
+        }
+    }
+    EXPECT_EQ(refused, 0) << "a play refused right after the end of the clip before";
+}
