@@ -408,8 +408,8 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
     for (const PathSegment& segment : m_loopDecoder->Segments()) {
         loop.push_back({segment.firstFrame, segment.lastFrame, segment.acousticScore});
     }
-    const int score = m_scorer.Score(path, loop);
     const std::vector<double> deficits = m_scorer.SegmentDeficits(path, loop);
+    const int score = m_scorer.ScoreDeficits(path, deficits);
     m_lastDecision = (score >= UtteranceScorer::kAcceptScore ? "accepted \"" : "rejected \"") + words +
                      "\" with " + std::to_string(score) + (m_decodedAgain ? " (decoded again)" : "") + ":";
     for (std::size_t index = 0; index < path.size(); ++index) {

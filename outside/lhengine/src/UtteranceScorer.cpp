@@ -57,7 +57,11 @@ std::vector<double> UtteranceScorer::SegmentDeficits(const std::vector<PathSegme
 
 int UtteranceScorer::Score(const std::vector<PathSegment>& path, const std::vector<LoopSegment>& loop) const
 {
-    const std::vector<double> deficits = SegmentDeficits(path, loop);
+    return ScoreDeficits(path, SegmentDeficits(path, loop));
+}
+
+int UtteranceScorer::ScoreDeficits(const std::vector<PathSegment>& path, const std::vector<double>& deficits) const
+{
     std::vector<double> wordDeficits;
     std::vector<float> wordEnergies;
     double weightedSum = 0.0;

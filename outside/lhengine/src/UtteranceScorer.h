@@ -42,6 +42,8 @@ public:
     static constexpr int kAcceptScore = 4000;
 
     int Score(const std::vector<PathSegment>& path, const std::vector<LoopSegment>& loop) const;
+    // The same from deficits already taken (SegmentDeficits of this path).
+    int ScoreDeficits(const std::vector<PathSegment>& path, const std::vector<double>& deficits) const;
     // The per-frame deficit of each segment against the loop.
     std::vector<double> SegmentDeficits(const std::vector<PathSegment>& path,
                                         const std::vector<LoopSegment>& loop) const;
