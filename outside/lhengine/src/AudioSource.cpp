@@ -80,12 +80,12 @@ LH_ERROR AudioSource::Supply(const void* data, std::uint32_t byteCount)
     return LH_OK;
 }
 
-void AudioSource::KeepForPreroll(const std::vector<std::int16_t>& frame)
+void AudioSource::KeepForPreroll(const std::int16_t* frame)
 {
-    m_preroll.push_back(frame);
-    if (m_preroll.size() > kPrerollFrames) {
-        m_preroll.pop_front();
+    if (m_preroll.size() >= kPrerollFrames * m_frameSize) {
+        m_preroll.erase(m_preroll.begin(), m_preroll.begin() + static_cast<std::ptrdiff_t>(m_frameSize));
     }
+    m_preroll.insert(m_preroll.end(), frame, frame + m_frameSize);
 }
 
 void AudioSource::EndRun(std::uint32_t stopReason)
@@ -132,17 +132,19 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
 
     FrameOutcome outcome = frontEnd.ProcessFrame(m_frame.data(), m_frame.size(), m_timeMs);
     if (outcome.beginOfSpeech) {
-        const auto prerollMs = static_cast<std::uint32_t>((m_preroll.size() + 1) * m_frameSize * 1000 / m_sampleRate);
+        const std::size_t prerollFrames = m_preroll.size() / m_frameSize;
+        const auto prerollMs = static_cast<std::uint32_t>((prerollFrames + 1) * m_frameSize * 1000 / m_sampleRate);
         recognizer.BeginUtterance(m_timeMs > prerollMs ? m_timeMs - prerollMs : 0);
-        for (const std::vector<std::int16_t>& frame : m_preroll) {
-            recognizer.Feed(frame.data(), frame.size());
+        // Frame by frame, as they would have come.
+        for (std::size_t offset = 0; offset < m_preroll.size(); offset += m_frameSize) {
+            recognizer.Feed(m_preroll.data() + offset, m_frameSize);
         }
         m_preroll.clear();
         recognizer.Feed(m_frame.data(), m_frame.size());
     } else if (outcome.inSpeech) {
         recognizer.Feed(m_frame.data(), m_frame.size());
     } else {
-        KeepForPreroll(m_frame);
+        KeepForPreroll(m_frame.data());
     }
 
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "Registry.h"
@@ -36,7 +35,7 @@ public:
 private:
     std::size_t Available() const { return m_pending.size() - m_readIndex; }
     void EndRun(std::uint32_t stopReason);
-    void KeepForPreroll(const std::vector<std::int16_t>& frame);
+    void KeepForPreroll(const std::int16_t* frame);
 
     FrontEnd* m_consumer = nullptr;
     std::uint32_t m_sampleRate = 0;
@@ -50,7 +49,9 @@ private:
     std::vector<std::int16_t> m_pending;
     std::size_t m_readIndex = 0;
     std::vector<std::int16_t> m_frame;
-    std::deque<std::vector<std::int16_t>> m_preroll;
+    // The last frames before the begin of speech, oldest first, whole frames
+    // back to back; its storage is reused from frame to frame.
+    std::vector<std::int16_t> m_preroll;
 };
 
 } // namespace lhengine
