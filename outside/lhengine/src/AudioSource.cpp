@@ -123,14 +123,15 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
         return LH_OK;
     }
 
-    m_frame.assign(m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex),
-                   m_pending.begin() + static_cast<std::ptrdiff_t>(m_readIndex + m_frameSize));
+    // The front end applies the gain in place: the pending samples of the
+    // frame are consumed by this advance, so they are its working copy.
+    std::int16_t* const frame = m_pending.data() + m_readIndex;
     m_readIndex += m_frameSize;
     const std::uint32_t frameMs = m_frameSize * 1000 / m_sampleRate;
     m_timeMs += frameMs;
     events.timeMs = m_timeMs;
 
-    FrameOutcome outcome = frontEnd.ProcessFrame(m_frame.data(), m_frame.size(), m_timeMs);
+    FrameOutcome outcome = frontEnd.ProcessFrame(frame, m_frameSize, m_timeMs);
     if (outcome.beginOfSpeech) {
         const std::size_t prerollFrames = m_preroll.size() / m_frameSize;
         const auto prerollMs = static_cast<std::uint32_t>((prerollFrames + 1) * m_frameSize * 1000 / m_sampleRate);
@@ -140,11 +141,11 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
             recognizer.Feed(m_preroll.data() + offset, m_frameSize);
         }
         m_preroll.clear();
-        recognizer.Feed(m_frame.data(), m_frame.size());
+        recognizer.Feed(frame, m_frameSize);
     } else if (outcome.inSpeech) {
-        recognizer.Feed(m_frame.data(), m_frame.size());
+        recognizer.Feed(frame, m_frameSize);
     } else {
-        KeepForPreroll(m_frame.data());
+        KeepForPreroll(frame);
     }
 
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());

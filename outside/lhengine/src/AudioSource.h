@@ -48,7 +48,6 @@ private:
     std::uint32_t m_timeMs = 0;
     std::vector<std::int16_t> m_pending;
     std::size_t m_readIndex = 0;
-    std::vector<std::int16_t> m_frame;
     // The last frames before the begin of speech, oldest first, whole frames
     // back to back; its storage is reused from frame to frame.
     std::vector<std::int16_t> m_preroll;
