@@ -6,6 +6,7 @@
 #include "events/EventSenders.h"
 #include "platform/Clock.h"
 #include "platform/Drawing.h"
+#include "platform/Text.h"
 #include "platform/TextDrawing.h"
 #include "widgets/DrawingHelpers.h"
 #include "widgets/SkinFolder.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr COLORREF kLabelGrey = 0x7F7F7F;
 constexpr COLORREF kSecondGrey = 0x7F7F7F;
 constexpr COLORREF kRevealText = 0xFFFFFF;
-
-std::u16string FrameName(std::u16string_view baseName, int frame)
-{
-    std::u16string name(baseName);
-    for (char digit : std::to_string(frame)) {
-        name.push_back(static_cast<char16_t>(digit));
-    }
-    return name;
-}
 
 double NowMs()
 {
@@ -67,10 +59,11 @@ void CDialogListWnd::LoadPictures()
     m_earphoneBright = LoadSkinFile(u"KeySentenceEarphoneBright.bmp");
     m_earphoneGrey = LoadSkinFile(u"KeySentenceEarphoneGrey.bmp");
     for (int frame = 0; frame < kMicFrameCount; ++frame) {
-        m_micFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"SmallMicrophoneAnimation", frame));
+        m_micFrames[static_cast<std::size_t>(frame)] =
+            LoadSkinPicture(u"SmallMicrophoneAnimation" + platform::ToUtf16(frame));
     }
     for (int frame = 0; frame < kPointFrameCount; ++frame) {
-        m_pointFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"PointAnimation", frame));
+        m_pointFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(u"PointAnimation" + platform::ToUtf16(frame));
     }
 }
 
