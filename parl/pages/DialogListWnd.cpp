@@ -111,13 +111,6 @@ HBITMAP CDialogListWnd::PointFrame() const
     return PointAnimationShown() ? m_pointFrames[static_cast<std::size_t>(pointFrame)] : nullptr;
 }
 
-RECT CDialogListWnd::MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right)
-{
-    RECT rect{left, top, right, top};
-    platform::DrawText(dc, text != nullptr ? text : u"", -1, &rect, platform::DT_CALCRECT | platform::DT_WORDBREAK);
-    return rect;
-}
-
 void CDialogListWnd::DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLORREF colour)
 {
     platform::SetTextColor(dc, colour);
@@ -132,7 +125,7 @@ void CDialogListWnd::LayOutSecondText(HDC dc, DialogLineItem& item, int x, bool 
         return;
     }
     platform::SelectObject(dc, m_secondFont);
-    item.secondRect = MeasureWrapped(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
+    item.secondRect = MeasureWrappedText(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
     if (draw) {
         DrawWrapped(dc, item.secondText, item.secondRect, item.colour == kColourPassed ? kSecondGrey : 0);
     }
@@ -177,7 +170,7 @@ int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
         platform::SetBkMode(dc, platform::TRANSPARENT);
         LayOutIconAndLabel(dc, index, item, x, y, draw);
 
-        item.textRect = MeasureWrapped(dc, item.text, x + kTextLeft, y, x + kTextRight);
+        item.textRect = MeasureWrappedText(dc, item.text, x + kTextLeft, y, x + kTextRight);
         if (draw) {
             DrawWrapped(dc, item.text, item.textRect, item.colour);
             if (index == activeLine && !revealText.empty()) {
