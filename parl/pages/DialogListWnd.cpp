@@ -6,6 +6,7 @@
 #include "events/EventSenders.h"
 #include "platform/Clock.h"
 #include "platform/Drawing.h"
+#include "platform/Text.h"
 #include "platform/TextDrawing.h"
 #include "widgets/DrawingHelpers.h"
 #include "widgets/SkinFolder.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr COLORREF kLabelGrey = 0x7F7F7F;
 constexpr COLORREF kSecondGrey = 0x7F7F7F;
 constexpr COLORREF kRevealText = 0xFFFFFF;
-
-std::u16string FrameName(std::u16string_view baseName, int frame)
-{
-    std::u16string name(baseName);
-    for (char digit : std::to_string(frame)) {
-        name.push_back(static_cast<char16_t>(digit));
-    }
-    return name;
-}
 
 double NowMs()
 {
@@ -67,10 +59,11 @@ void CDialogListWnd::LoadPictures()
     m_earphoneBright = LoadSkinFile(u"KeySentenceEarphoneBright.bmp");
     m_earphoneGrey = LoadSkinFile(u"KeySentenceEarphoneGrey.bmp");
     for (int frame = 0; frame < kMicFrameCount; ++frame) {
-        m_micFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"SmallMicrophoneAnimation", frame));
+        m_micFrames[static_cast<std::size_t>(frame)] =
+            LoadSkinPicture(u"SmallMicrophoneAnimation" + platform::ToUtf16(frame));
     }
     for (int frame = 0; frame < kPointFrameCount; ++frame) {
-        m_pointFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(FrameName(u"PointAnimation", frame));
+        m_pointFrames[static_cast<std::size_t>(frame)] = LoadSkinPicture(u"PointAnimation" + platform::ToUtf16(frame));
     }
 }
 
@@ -118,13 +111,6 @@ HBITMAP CDialogListWnd::PointFrame() const
     return PointAnimationShown() ? m_pointFrames[static_cast<std::size_t>(pointFrame)] : nullptr;
 }
 
-RECT CDialogListWnd::MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right)
-{
-    RECT rect{left, top, right, top};
-    platform::DrawText(dc, text != nullptr ? text : u"", -1, &rect, platform::DT_CALCRECT | platform::DT_WORDBREAK);
-    return rect;
-}
-
 void CDialogListWnd::DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLORREF colour)
 {
     platform::SetTextColor(dc, colour);
@@ -139,7 +125,7 @@ void CDialogListWnd::LayOutSecondText(HDC dc, DialogLineItem& item, int x, bool 
         return;
     }
     platform::SelectObject(dc, m_secondFont);
-    item.secondRect = MeasureWrapped(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
+    item.secondRect = MeasureWrappedText(dc, item.secondText, x + kTextLeft, item.textRect.bottom + 10, x + kTextRight);
     if (draw) {
         DrawWrapped(dc, item.secondText, item.secondRect, item.colour == kColourPassed ? kSecondGrey : 0);
     }
@@ -184,7 +170,7 @@ int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
         platform::SetBkMode(dc, platform::TRANSPARENT);
         LayOutIconAndLabel(dc, index, item, x, y, draw);
 
-        item.textRect = MeasureWrapped(dc, item.text, x + kTextLeft, y, x + kTextRight);
+        item.textRect = MeasureWrappedText(dc, item.text, x + kTextLeft, y, x + kTextRight);
         if (draw) {
             DrawWrapped(dc, item.text, item.textRect, item.colour);
             if (index == activeLine && !revealText.empty()) {

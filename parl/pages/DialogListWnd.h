@@ -90,7 +90,6 @@ protected:
     void ScrollLineTextToTop(int line);
     // Draws `text` word-wrapped in `rect` in `colour`, transparent.
     static void DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLORREF colour);
-    static RECT MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right);
     // The second line (translation or hint) under the line's text, grey once
     // the line has passed; `shown` false gives it no place.
     void LayOutSecondText(HDC dc, DialogLineItem& item, int x, bool shown, bool draw);

@@ -39,7 +39,7 @@ int CDialogTestWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int x, i
                 DrawTransparentBitmap(PointFrame(), dc, x + kTextLeft, top);
             }
         } else if (Result().Shown()) {
-            activeArea = MeasureWrapped(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
+            activeArea = MeasureWrappedText(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
             if (draw) {
                 DrawWrapped(dc, Result().Text().c_str(), activeArea, Result().Colour());
             }

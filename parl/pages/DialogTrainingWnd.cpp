@@ -142,7 +142,7 @@ int CDialogTrainingWnd::LayOutRest(HDC dc, int index, DialogLineItem& item, int 
                 DrawTransparentBitmap(PointFrame(), dc, x + kTextLeft, top);
             }
         } else if (Result().Shown()) {
-            RECT result = MeasureWrapped(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
+            RECT result = MeasureWrappedText(dc, Result().Text().c_str(), x + kTextLeft, top, x + kTextRight);
             block = Height(result);
             if (draw) {
                 DrawWrapped(dc, Result().Text().c_str(), result, Result().Colour());

@@ -39,13 +39,10 @@ const char16_t* OrEmpty(const char16_t* text)
 // The box that wrapped text takes from (left, top) within the given width.
 RECT MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right)
 {
-    RECT box{left, top, right, top};
     if (*OrEmpty(text) == u'\0') {
-        box.right = left;
-        return box;
+        return RECT{left, top, left, top};
     }
-    platform::DrawText(dc, OrEmpty(text), -1, &box, platform::DT_CALCRECT | platform::DT_WORDBREAK);
-    return box;
+    return MeasureWrappedText(dc, text, left, top, right);
 }
 
 void DrawWrapped(HDC dc, const char16_t* text, RECT box)

@@ -32,14 +32,6 @@ const char16_t* OrEmpty(const char16_t* text)
     return text != nullptr ? text : u"";
 }
 
-// The box that wrapped text takes from (left, top) within [left, right).
-RECT MeasureWrapped(HDC dc, const char16_t* text, int left, int top, int right)
-{
-    RECT box{left, top, right, top};
-    platform::DrawText(dc, OrEmpty(text), -1, &box, platform::DT_CALCRECT | platform::DT_WORDBREAK);
-    return box;
-}
-
 void DrawWrapped(HDC dc, const char16_t* text, COLORREF colour, RECT box)
 {
     platform::SetTextColor(dc, colour);
@@ -133,7 +125,7 @@ void CKeySentenceTestWnd::LayOutFirstLine(HDC dc, SentenceItem& item, int index,
     if (text != nullptr) {
         platform::SelectObject(dc, font);
         const bool narrowed = item.colour != kColourPassed && PointAnimationOn(index);
-        box = MeasureWrapped(dc, narrowed ? kPointAnimationPlace : text, box.left, box.top, box.right);
+        box = MeasureWrappedText(dc, narrowed ? kPointAnimationPlace : text, box.left, box.top, box.right);
     }
     item.textRect = box;
     if (!draw) {
@@ -157,7 +149,7 @@ void CKeySentenceTestWnd::LayOutSecondLine(HDC dc, SentenceItem& item, int left,
     const char16_t* text = SecondLineOf(item);
     RECT box{left + kTextLeft, y, left + kTextRight, y};
     if (text != nullptr) {
-        box = MeasureWrapped(dc, text, box.left, box.top, box.right);
+        box = MeasureWrappedText(dc, text, box.left, box.top, box.right);
     }
     // The second line's rectangle also covers the gap above it.
     item.secondRect = RECT{box.left, item.textRect.bottom, box.right, box.bottom};

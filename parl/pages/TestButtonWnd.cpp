@@ -74,27 +74,19 @@ void CTestButtonWnd::OnPaint()
     HDC dc = BeginPaint(&paint);
     RECT client;
     GetClientRect(&client);
-    HDC memory = platform::CreateCompatibleDC(dc);
-    HBITMAP buffer = platform::CreateCompatibleBitmap(dc, client.Width(), client.Height());
-    if (memory != nullptr && buffer != nullptr) {
-        HBITMAP previousBitmap = platform::SelectObject(memory, buffer);
-        const std::u16string text = platform::ToUtf16(m_passed) + u" / " + platform::ToUtf16(m_total);
-        DrawBitmap(m_hBackground, memory, 0, 0);
-        HGDIOBJ previousFont = platform::SelectObject(memory, m_hFont);
-        platform::SetBkMode(memory, platform::TRANSPARENT);
-        platform::SetTextColor(memory, kTextColour);
-        platform::TextOut(memory, kTextLeft, 0, text.c_str(), static_cast<int>(text.size()));
-        platform::SelectObject(memory, previousFont);
-        platform::BitBlt(dc, 0, 0, client.Width(), client.Height(), memory, 0, 0, platform::SRCCOPY);
-        platform::SelectObject(memory, previousBitmap);
-    }
-    if (buffer != nullptr) {
-        platform::DeleteObject(buffer);
-    }
-    if (memory != nullptr) {
-        platform::DeleteDC(memory);
-    }
+    m_cushion.Paint(&client, dc);
     EndPaint(&paint);
+}
+
+void CTestButtonWnd::Paint(HDC dc, const RECT*)
+{
+    const std::u16string text = platform::ToUtf16(m_passed) + u" / " + platform::ToUtf16(m_total);
+    DrawBitmap(m_hBackground, dc, 0, 0);
+    HGDIOBJ previousFont = platform::SelectObject(dc, m_hFont);
+    platform::SetBkMode(dc, platform::TRANSPARENT);
+    platform::SetTextColor(dc, kTextColour);
+    platform::TextOut(dc, kTextLeft, 0, text.c_str(), static_cast<int>(text.size()));
+    platform::SelectObject(dc, previousFont);
 }
 
 BOOL CTestButtonWnd::OnEraseBkgnd(HDC dc)

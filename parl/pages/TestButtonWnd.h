@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/framework/Window.h"
+#include "widgets/DoubleCushion.h"
 
 // The test counter "%d / %d" of the two test pages: every few milliseconds
 // it counts the passed items of whichever test list is visible (the
 // key-sentence test list first) and repaints itself through a memory
-// bitmap. While neither list is visible the numbers keep their last values.
-// GUI thread.
-class CTestButtonWnd : public fw::Window {
+// bitmap made once. While neither list is visible the numbers keep their
+// last values. GUI thread.
+class CTestButtonWnd : public fw::Window, private MDoubleCushionPaint {
 public:
     static constexpr UINT_PTR TIMER_TEST_COUNTER = 5139;
     static constexpr UINT kCountMs = 5;
@@ -28,11 +29,13 @@ protected:
     BOOL OnEraseBkgnd(HDC dc) override;
 
 private:
+    void Paint(HDC dc, const RECT* area) override;
     void Recount();
     void DeleteResources();
 
     HBITMAP m_hBackground = nullptr;
     HFONT m_hFont = nullptr;
+    CDoubleCushion m_cushion{this};
     int m_passed = 0;
     int m_total = 0;
 };

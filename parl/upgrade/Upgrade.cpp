@@ -70,11 +70,6 @@ std::string UpdatePageUrl()
     return ServiceAddress() + "/Update.aspx?v=" + kBuiltInVersion;
 }
 
-CUpgrade::CUpgrade()
-{
-    m_hasKey = ReadPatchPublicKey(m_key);
-}
-
 CUpgrade::~CUpgrade()
 {
     if (m_handle != nullptr) {
@@ -102,6 +97,8 @@ httpc_Session* CUpgrade::Session()
 
 int CUpgrade::Run()
 {
+    // Read here, on the upgrade thread, not while the main window is created.
+    m_hasKey = ReadPatchPublicKey(m_key);
     if (!m_hasKey) {
         Diagnose("service.ini has no PatchKey; no upgrade is looked for");
         return 0;

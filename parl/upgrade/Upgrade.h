@@ -38,7 +38,7 @@ public:
     static constexpr int kOtherFailure = -3;
     static constexpr int kWrongStatus = -4;
 
-    CUpgrade();
+    CUpgrade() = default;
     virtual ~CUpgrade();
     CUpgrade(const CUpgrade&) = delete;
     CUpgrade& operator=(const CUpgrade&) = delete;

@@ -5,6 +5,7 @@
 
 #include "platform/Ini.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "usage/UsageStore.h"
 
 namespace {
@@ -17,11 +18,9 @@ std::string CutUtf8(const std::string& text, std::size_t limit)
     if (text.size() <= limit) {
         return text;
     }
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
+    std::string cut(limit + 1, '\0');
+    cut.resize(platform::CopyUtf8(cut.data(), cut.size(), text));
+    return cut;
 }
 
 } // namespace

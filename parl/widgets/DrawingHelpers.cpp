@@ -70,6 +70,13 @@ HFONT CreateUiFont(int height, const char16_t* faceName, int weight)
     return platform::CreateFontIndirect(font);
 }
 
+RECT MeasureWrappedText(HDC dc, const char16_t* text, int left, int top, int right)
+{
+    RECT box{left, top, right, top};
+    platform::DrawText(dc, text != nullptr ? text : u"", -1, &box, platform::DT_CALCRECT | platform::DT_WORDBREAK);
+    return box;
+}
+
 void SetRoundWindowRegion(HWND window)
 {
     RECT outer;

@@ -21,6 +21,10 @@ bool RectContainsPoint(const RECT& rect, POINT point);
 // is cut to 31 characters. The caller deletes it.
 HFONT CreateUiFont(int height, const char16_t* faceName, int weight);
 
+// The box that `text` (null counts as empty) takes word-wrapped from
+// (left, top) within [left, right): DrawText's DT_CALCRECT answer.
+RECT MeasureWrappedText(HDC dc, const char16_t* text, int left, int top, int right);
+
 // Gives the window rounded corners (20 x 20 corner ellipses) over its whole
 // outer rectangle; the window owns the region afterwards.
 void SetRoundWindowRegion(HWND window);

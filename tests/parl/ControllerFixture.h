@@ -67,6 +67,16 @@ private:
     void Record(const std::string& call) { calls.push_back(call); }
 };
 
+// One row of a table of recognitions that end an attempt: what the front
+// answers, the message that ends listening, and whether the attempt passes.
+struct JudgedAttempt {
+    const char* what;
+    int status;
+    std::string text;
+    int message;
+    bool passed;
+};
+
 class TestApplication : public fw::Application {
 public:
     BOOL InitInstance() override { return TRUE; }

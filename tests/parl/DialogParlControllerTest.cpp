@@ -160,13 +160,7 @@ TEST_F(DialogParlControllerTest, TheBeginOfSpeechStartsBothAnimationsOnTheLine)
 
 TEST_F(DialogParlControllerTest, JudgesTheAttemptAgainstTheLinesRecognitionText)
 {
-    struct Case {
-        const char* what;
-        int status;
-        std::string text;
-        int message;
-        bool passed;
-    };
+    using Case = JudgedAttempt;
     const Case cases[] = {
         {"match as the fourth of five", 0,
          "900\thello and\n800\thallo ann\n700\thello an\n600\thello ann\n500\tb\n", 4026, true},

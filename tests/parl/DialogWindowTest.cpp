@@ -69,6 +69,28 @@ DialogLineItem MakeLine(int index, const char16_t* text, const char16_t* second,
 }
 
 // A picture of the page's pane as it paints itself.
+// Where a click on a page lands and the one event it must send (null: none).
+struct ClickCase {
+    const char* what;
+    int x;
+    int y;
+    const char* event;
+};
+
+template <typename Page, std::size_t count>
+void ExpectClickEvents(Page& page, RecordingController& controller, const ClickCase (&cases)[count])
+{
+    for (const ClickCase& item : cases) {
+        controller.calls.clear();
+        page.OnLButtonDown(item.x, item.y);
+        if (item.event == nullptr) {
+            EXPECT_TRUE(controller.calls.empty()) << item.what << ": " << controller.calls.front();
+        } else {
+            EXPECT_EQ(controller.calls, std::vector<std::string>{item.event}) << item.what;
+        }
+    }
+}
+
 class PanePicture {
 public:
     explicit PanePicture(CDialogListWnd& page)
@@ -314,13 +336,7 @@ TEST_F(DialogWindowTest, ClicksOnTheTrainingListBuildTheirEvents)
     const DialogLineItem line1 = TrainingLineList[1];
     RecordingController& controller = Controller(4);
 
-    struct Case {
-        const char* what;
-        int x;
-        int y;
-        const char* event; // null: none
-    };
-    const Case cases[] = {
+    const ClickCase cases[] = {
         {"label", 100, line1.labelRect.top + 2, "SelectSentenceEvent(1)"},
         {"between label and text", 125, line1.labelRect.top + 2, "SelectSentenceEvent(1)"},
         {"text", 140, line1.textRect.top + 2, "SelectSentenceEvent(1)"},
@@ -334,15 +350,7 @@ TEST_F(DialogWindowTest, ClicksOnTheTrainingListBuildTheirEvents)
         {"blank, right of the labels", 500, 340, "PauseOrResumeEvent(0)"},
         {"blank, left of the labels", 20, 340, nullptr},
     };
-    for (const Case& item : cases) {
-        controller.calls.clear();
-        page.OnLButtonDown(item.x, item.y);
-        if (item.event == nullptr) {
-            EXPECT_TRUE(controller.calls.empty()) << item.what << ": " << controller.calls.front();
-        } else {
-            EXPECT_EQ(controller.calls, std::vector<std::string>{item.event}) << item.what;
-        }
-    }
+    ExpectClickEvents(page, controller, cases);
 
     TrainingLineList[0].recordIcon = kRecordButtonEnabled;
     { PanePicture paint(page); }
@@ -626,13 +634,7 @@ TEST_F(DialogWindowTest, ClicksOnTheTestListBuildTheirEvents)
     const DialogLineItem line2 = TestLineList[2];
     RecordingController& controller = Controller(7);
 
-    struct Case {
-        const char* what;
-        int x;
-        int y;
-        const char* event;
-    };
-    const Case cases[] = {
+    const ClickCase cases[] = {
         {"the point animation", 150, line1.textRect.top + 5, "StopPlaySoundEvent(1)"},
         {"an icon", 65, line0.iconRect.top + 5, "StopPlaySoundEvent(0)"},
         {"a label", line2.labelRect.left + 2, line2.labelRect.top + 2, "StopPlaySoundEvent(2)"},
@@ -642,15 +644,7 @@ TEST_F(DialogWindowTest, ClicksOnTheTestListBuildTheirEvents)
         {"blank, right of the labels", 600, 340, "PauseOrResumeEvent(0)"},
         {"blank, left of the labels", 30, 340, nullptr},
     };
-    for (const Case& item : cases) {
-        controller.calls.clear();
-        page.OnLButtonDown(item.x, item.y);
-        if (item.event == nullptr) {
-            EXPECT_TRUE(controller.calls.empty()) << item.what << ": " << controller.calls.front();
-        } else {
-            EXPECT_EQ(controller.calls, std::vector<std::string>{item.event}) << item.what;
-        }
-    }
+    ExpectClickEvents(page, controller, cases);
 
     page.StopPointAnimation();
     page.ShowResultText(1, u"Hello, Ann.", true);

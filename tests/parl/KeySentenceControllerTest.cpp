@@ -123,13 +123,7 @@ TEST_F(KeySentenceControllerTest, ListeningNamesTheRecordingAndSetsTheLessonCont
 
 TEST_F(KeySentenceControllerTest, JudgesTheAttemptAgainstTheRecognitionText)
 {
-    struct Case {
-        const char* what;
-        int status;
-        std::string text;
-        int message;
-        bool passed;
-    };
+    using Case = JudgedAttempt;
     const Case cases[] = {
         {"match as the third of five", 0,
          "900\tnice to see you\n800\tnice to meet him\n700\tnice to meet you\n600\ta\n500\tb\n", 4026, true},

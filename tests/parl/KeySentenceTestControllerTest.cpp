@@ -219,13 +219,7 @@ TEST_F(KeySentenceTestControllerTest, AStaleClipEndChangesNothing)
 
 TEST_F(KeySentenceTestControllerTest, JudgesTheAttemptAgainstTheRecognitionText)
 {
-    struct Case {
-        const char* what;
-        int status;
-        std::string text;
-        int message;
-        bool passed;
-    };
+    using Case = JudgedAttempt;
     const Case cases[] = {
         {"match as the third of five", 0,
          "900\tgood evening\n800\tgood mourning\n700\tgood morning\n600\ta\n500\tb\n", 4026, true},

@@ -2,8 +2,7 @@
 #include <string>
 
 #include "PixelProbe.h"
-#include "RecordingController.h"
-#include "WidgetFixture.h"
+#include "SentencePageFixture.h"
 #include "events/EventRoad.h"
 #include "lists/SentenceList.h"
 #include "pages/KeySentenceTestWnd.h"
@@ -43,7 +42,7 @@ int CountBlackInk(HWND window, RECT area)
 
 // The test page over the list area of a window, the sentence list filled by
 // each test, a recording controller as mode 6, in virtual time.
-class KeySentenceTestWndTest : public WidgetTest {
+class KeySentenceTestWndTest : public SentencePageTest<CKeySentenceTestWnd, 6> {
 protected:
     void SetUp() override
     {
@@ -58,27 +57,15 @@ protected:
             WriteSkinPicture("PointAnimation" + std::to_string(frame) + ".bmp", kPointFrame, kPointFrameWidth,
                              kPointFrameHeight);
         }
-        controller = new RecordingController(6);
-        Controllers[6] = controller;
-        CurrentMode = 6;
-        SentenceList.clear();
-        ASSERT_TRUE(owner.CreateAt(RECT{0, 0, 1024, 576}));
-        ASSERT_TRUE(page.Create(fw::AfxRegisterWndClass(0, nullptr), u"", WS_CHILD | WS_VISIBLE,
-                                RECT{10, 130, 969, 489}, &owner));
-        pane = page.ScrollView()->GetPane()->GetSafeHwnd();
+        CreatePage();
         fontText = CreateUiFont(18, u"Arial", 400);
         fontSmall = CreateUiFont(14, u"宋体", 400);
     }
     void TearDown() override
     {
-        page.DestroyWindow();
-        owner.DestroyWindow();
+        DestroyPage();
         DeleteObject(fontText);
         DeleteObject(fontSmall);
-        Controllers[6] = nullptr;
-        delete controller;
-        CurrentMode = 0;
-        SentenceList.clear();
         WidgetTest::TearDown();
     }
 
@@ -95,14 +82,6 @@ protected:
         SentenceList.push_back(item);
     }
 
-    int LayOut(RECT area = RECT{0, 0, 955, 359})
-    {
-        HDC dc = page.GetDC();
-        const int height = page.DrawSentences(dc, area, false);
-        page.ReleaseDC(dc);
-        return height;
-    }
-
     // The box that `text` takes, wrapped in the text column, in `font`.
     RECT Measured(const char16_t* text, HFONT font, int top)
     {
@@ -115,25 +94,14 @@ protected:
         return box;
     }
 
-    void Paint() { page.ScrollView()->RefreshPanes(); }
-
     void Click(int x, int y)
     {
         SimulateClick(pane, x, y);
         PumpPendingMessages();
     }
 
-    int Count(const std::string& event) const
-    {
-        return static_cast<int>(std::count(controller->calls.begin(), controller->calls.end(), event));
-    }
-
-    OwnerWindow owner;
-    CKeySentenceTestWnd page;
-    HWND pane = nullptr;
     HFONT fontText = nullptr;
     HFONT fontSmall = nullptr;
-    RecordingController* controller = nullptr;
 };
 
 } // namespace

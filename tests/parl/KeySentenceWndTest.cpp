@@ -2,8 +2,7 @@
 #include <string>
 
 #include "PixelProbe.h"
-#include "RecordingController.h"
-#include "WidgetFixture.h"
+#include "SentencePageFixture.h"
 #include "controllers/KeySentenceController.h"
 #include "events/EventRoad.h"
 #include "lists/SentenceList.h"
@@ -29,7 +28,7 @@ constexpr const char16_t* kTwoLineSentence =
 
 // The key-sentence page over the list area of a window, the sentence list
 // filled by each test, a recording controller as mode 3, in virtual time.
-class KeySentenceWndTest : public WidgetTest {
+class KeySentenceWndTest : public SentencePageTest<CKeySentenceWnd, 3> {
 protected:
     void SetUp() override
     {
@@ -42,15 +41,8 @@ protected:
         for (int frame = 0; frame < CKeySentenceWnd::kPointFrameCount; ++frame) {
             WriteSkinPicture("PointAnimation" + std::to_string(frame) + ".bmp", kPointFrame, 72, kPointFrameHeight);
         }
-        controller = new RecordingController(3);
-        Controllers[3] = controller;
-        CurrentMode = 3;
-        SentenceList.clear();
         ShowKeySentenceChinese = false;
-        ASSERT_TRUE(owner.CreateAt(RECT{0, 0, 1024, 576}));
-        ASSERT_TRUE(page.Create(fw::AfxRegisterWndClass(0, nullptr), u"", WS_CHILD | WS_VISIBLE,
-                                RECT{10, 130, 969, 489}, &owner));
-        pane = page.ScrollView()->GetPane()->GetSafeHwnd();
+        CreatePage();
         PumpPendingMessages(); // the first paints, parents before children
         HFONT font = CreateUiFont(18, u"Arial", 400);
         HDC dc = page.GetDC();
@@ -64,12 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        page.DestroyWindow();
-        owner.DestroyWindow();
-        Controllers[3] = nullptr;
-        delete controller;
-        CurrentMode = 0;
-        SentenceList.clear();
+        DestroyPage();
         ShowKeySentenceChinese = false;
         WidgetTest::TearDown();
     }
@@ -85,25 +72,6 @@ protected:
         SentenceList.push_back(item);
     }
 
-    int LayOut(RECT area = RECT{0, 0, 955, 359})
-    {
-        HDC dc = page.GetDC();
-        const int height = page.DrawSentences(dc, area, false);
-        page.ReleaseDC(dc);
-        return height;
-    }
-
-    void Paint() { page.ScrollView()->RefreshPanes(); }
-
-    int Count(const std::string& event) const
-    {
-        return static_cast<int>(std::count(controller->calls.begin(), controller->calls.end(), event));
-    }
-
-    OwnerWindow owner;
-    CKeySentenceWnd page;
-    HWND pane = nullptr;
-    RecordingController* controller = nullptr;
     int lineHeight = 0;
 };
 
