@@ -93,10 +93,8 @@ void CFreeParlWnd::ShowPanel(bool show)
 
 void CFreeParlWnd::UpdateScrollRange()
 {
-    CListWindowBase::UpdateScrollRange();
-    // The measure laid the rows out from the pane's top; a click between
-    // now and the next paint must find them where the pane shows them.
-    LayOutAtScrollPosition();
+    // A click between now and the next paint finds the rows where they show.
+    UpdateScrollRangeInPlace();
 }
 
 CFreeParlWnd::PictureKey CFreeParlWnd::CurrentPictureKey() const

@@ -49,6 +49,19 @@ int CListWindowBase::LayOutAtScrollPosition()
     return height;
 }
 
+void CListWindowBase::UpdateScrollRangeInPlace()
+{
+    const RECT pane = PaneClientRect();
+    const int positionBefore = ScrollPosition();
+    const int height = LayOutAtScrollPosition();
+    if (CMyScroll* bar = ScrollBar(); bar != nullptr) {
+        bar->SetRange(height - (pane.bottom - pane.top));
+    }
+    if (ScrollPosition() != positionBefore) {
+        LayOutAtScrollPosition();
+    }
+}
+
 void CListWindowBase::StopWithoutEnd(UINT_PTR timer, UINT endMessage)
 {
     KillTimer(timer);

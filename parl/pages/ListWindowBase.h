@@ -49,6 +49,11 @@ public:
     // position, as a paint would: the rectangles a click is tested against.
     // Returns the content height.
     int LayOutAtScrollPosition();
+    // UpdateScrollRange for pages whose clicks must find the content where
+    // the pane shows it at once, not after the next paint: the range comes
+    // from a layout at the scroll position, done again when the new range
+    // moves the position.
+    void UpdateScrollRangeInPlace();
 
     // The pane paints the page background and the content moved up by the
     // scroll position; the mouse slots do nothing unless a page wants them.

@@ -50,9 +50,9 @@ protected:
     }
 
     // From the next listening step on, the learner says `text`.
-    void Say(const std::string& text)
+    void Say(const std::string& text, const testsupport::Voice& voice = kLearner)
     {
-        const std::filesystem::path spoken = testsupport::SpokenTextFile(text, kLearner);
+        const std::filesystem::path spoken = testsupport::SpokenTextFile(text, voice);
         ASSERT_FALSE(spoken.empty()) << text;
         const std::string settings = (tree.Release() / "platform.ini").string();
         platform::WriteProfileString("Audio", "Input", "file", settings);
@@ -106,7 +106,7 @@ protected:
     {
         ProgressStore store;
         store.Open();
-        return std::vector<std::int32_t>(std::begin(store.values), std::end(store.values));
+        return std::vector<std::int32_t>(store.values, store.values + progress::kValueCount);
     }
 
     // Pumps in steps of 100 ms of virtual time until `done`, at most `limitMs`.
@@ -133,7 +133,7 @@ protected:
         return names;
     }
 
-    // English texts of lesson 1, read before Parl starts: key sentence
+    // English texts of lesson 1, to be read before Parl starts: key sentence
     // `index` in file order, line `line` of dialog `dialog`.
     static std::string KeySentence(int index)
     {
