@@ -80,7 +80,7 @@ TEST_F(UpgradeChainTest, TheUpgradeIsInstalledAndTheNewMainProgramStarts)
         upgradeFolder.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(upgradeFolder, std::vector<std::string>{"patch.ini"});
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
 }
 
 TEST_F(UpgradeChainTest, ATamperedDownloadIsNotInstalledAndTheOldMainProgramStarts)

@@ -52,22 +52,22 @@ TEST_F(ProcreaperTest, EndsTheMainProgramAndTheInstallerThenStartsTheInstallersC
     ::waitpid(bystander, nullptr, 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), installer);
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer);
-    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
 }
 
 TEST_F(ProcreaperTest, OverwritesAnOlderCopyInTheTemplatesFolder)
 {
-    fs::create_directories(sandbox.Templates());
+    fs::create_directories(sandbox.CopiesFolder());
     // Left by an earlier upgrade, and not even runnable any more.
-    WriteWholeFile(sandbox.Templates() / "Replace.exe", "#!/bin/sh\necho stale >> '" + log.string() + "'\n");
+    WriteWholeFile(sandbox.CopiesFolder() / "Replace.exe", "#!/bin/sh\necho stale >> '" + log.string() + "'\n");
 
     EXPECT_EQ(RunProcreaper(), 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
-    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
 }
 
 TEST_F(ProcreaperTest, WithoutATemplatesFolderStartsTheInstallerWhereItLiesAndKeepsIt)
@@ -79,6 +79,6 @@ TEST_F(ProcreaperTest, WithoutATemplatesFolderStartsTheInstallerWhereItLiesAndKe
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer); // not copied onto itself
-    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+    EXPECT_FALSE(fs::exists(sandbox.CopiesFolder()));
     EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Release()).string()});
 }

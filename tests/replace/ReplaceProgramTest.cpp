@@ -36,13 +36,13 @@ protected:
     void SetUp() override
     {
         sandbox.InstallProgram(REPLACE_EXE, sandbox.Release());
-        sandbox.InstallProgram(REPLACE_EXE, sandbox.Templates());
+        sandbox.InstallProgram(REPLACE_EXE, sandbox.CopiesFolder());
         testsupport::WriteStandIn(sandbox.Release() / "Parl.exe", log, "parl");
         WriteWholeFile(sandbox.Data() / "zel_1.bin", "old lesson");
         sandbox.RecordInstallRoot();
     }
 
-    int RunReplace() { return sandbox.Run(sandbox.Templates() / "Replace.exe", sandbox.Templates()); }
+    int RunReplace() { return sandbox.Run(sandbox.CopiesFolder() / "Replace.exe", sandbox.CopiesFolder()); }
 
     int MayIReplace() const
     {
@@ -116,7 +116,7 @@ TEST_F(ReplaceProgramTest, WithoutAUsableInstallRootDoesNothingAtAll)
 {
     upgrade.Lay(sandbox, kUpgrade);
     // Where a lost installer would find "a main program" if it went on.
-    testsupport::WriteStandIn(sandbox.Templates() / "Parl.exe", log, "stray");
+    testsupport::WriteStandIn(sandbox.CopiesFolder() / "Parl.exe", log, "stray");
     struct Case {
         const char* name;
         std::function<void()> arrange;

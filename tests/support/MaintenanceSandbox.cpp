@@ -80,6 +80,7 @@ MaintenanceSandbox::MaintenanceSandbox() : m_tag(NewTag())
         {"HOME", Home().string()},
         {"XDG_CONFIG_HOME", (Home() / ".config").string()},
         {"XDG_DATA_HOME", (Home() / ".local/share").string()},
+        {"XDG_STATE_HOME", (Home() / ".local/state").string()},
         {"QUORVELLAN_REGISTRY_DIR", KeyStore().string()},
         {"QUORVELLAN_LOCK_DIR", (Base() / "locks").string()},
         {"QUORVELLAN_BACKEND", "headless"},
