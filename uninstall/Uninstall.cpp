@@ -46,7 +46,7 @@ int FirstStage()
     std::string templates;
     platform::GetTemplatesFolder(templates);
     const std::string target = templates + StripToFileName(ownPath);
-    // Without a Templates folder the target may be the running file itself;
+    // Without the copies' folder the target may be the running file itself;
     // the copy refuses that instead of destroying it, and the program then
     // runs its second stage from where it lies.
     platform::CopyFileReplacing(ownPath, target);

@@ -4,7 +4,7 @@
 
 // The uninstaller, in two stages, since its own file lies in the
 // installation. The first stage (UNINSTALL is not "Ready") copies the program
-// into the user's Templates folder, marks the uninstall as pending and starts
+// into the maintenance copies' state folder, marks the uninstall as pending and starts
 // that copy. The second stage asks the learner, ends the running programs and
 // removes the installation's files and folders, its shortcuts and its keys.
 // Returns the exit code, 0.
