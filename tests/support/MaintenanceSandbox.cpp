@@ -237,6 +237,11 @@ void SignedUpgrade::WriteKey(const MaintenanceSandbox& sandbox) const
                                  (sandbox.Release() / "service.ini").string());
 }
 
+std::string SignedUpgrade::Sign(const patchtrust::PatchList& list) const
+{
+    return patchtrust::WriteSignedPatchList(list, m_secretKey).value_or("not signed");
+}
+
 std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
                                int mayIReplace) const
 {

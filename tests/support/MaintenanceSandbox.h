@@ -98,6 +98,8 @@ public:
     std::string Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
                     int mayIReplace = 1) const;
     void WriteKey(const MaintenanceSandbox& sandbox) const;
+    // The signed text of a list, as an update page serves it.
+    std::string Sign(const patchtrust::PatchList& list) const;
     const patchtrust::PublicKey& PublicKey() const { return m_publicKey; }
 
 private:
