@@ -222,3 +222,22 @@ TEST_F(UpgradeRoundTripTest, AHandOverThatNeverInstalledIsNotRepeated)
     EXPECT_EQ(Occurrences(output, kHandOverBox), 1u) << output;
     EXPECT_EQ(Occurrences(output, kNotInstalledBox), 1u) << output;
 }
+
+// The installer refuses a download spoilt after it was checked: the
+// installation stays as it was, and the main program it starts again tells
+// the learner why, once.
+TEST_F(UpgradeRoundTripTest, ARefusedUpgradeIsToldByTheMainProgramTheInstallerStarts)
+{
+    DownloadTheUpgrade();
+    WriteWholeFile(sandbox.Upgrade() / "a.mp3", "bad sound");
+
+    EXPECT_EQ(WaitForChild(StartParl(), 30000), 0);
+    ASSERT_TRUE(WaitFor([this] { return Occurrences(sandbox.Output(), kNotInstalledBox) == 1; })) << sandbox.Output();
+
+    const std::string output = sandbox.Output();
+    const std::string told = output.substr(output.find(kNotInstalledBox));
+    EXPECT_NE(told.substr(0, told.find(" -> ")).find("a.mp3"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(sandbox.Data() / "sounds/zel_6/a.mp3"));
+    EXPECT_FALSE(fs::exists(sandbox.Release() / "version.ini"));
+    EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "handed-over"));
+}
