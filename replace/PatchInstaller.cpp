@@ -173,13 +173,14 @@ InstallReport StageAll(std::vector<PlannedFile>& planned)
             RemoveStaged(planned);
             return {readable ? InstallOutcome::NotStaged : InstallOutcome::FileRefused, 0,
                     "the download " + file.entry->fileName +
-                        (readable ? " cannot be copied beside its target" : " is missing")};
+                        (readable ? " cannot be copied beside its target" : " is missing"),
+                    {}};
         }
         const auto verdict = patchtrust::CheckDownloadedFile(file.staged, *file.entry);
         if (verdict != patchtrust::FileVerdict::Matches) {
             RemoveStaged(planned);
             return {InstallOutcome::FileRefused, 0,
-                    "the download " + file.entry->fileName + " " + patchtrust::DescribeVerdict(verdict)};
+                    "the download " + file.entry->fileName + " " + patchtrust::DescribeVerdict(verdict), {}};
         }
         if (!file.targetExisted && EndsWithExe(file.entry->fileName)) {
             std::error_code ignored;
@@ -272,12 +273,13 @@ InstallReport InstallPatchList(const std::string& root, const CommitStep& commit
 {
     patchtrust::PublicKey key{};
     if (!ReadPatchKey(root, key)) {
-        return {InstallOutcome::NoPublicKey, 0, "the installation has no valid PatchKey in Release/service.ini"};
+        return {InstallOutcome::NoPublicKey, 0, "the installation has no valid PatchKey in Release/service.ini", {}};
     }
     patchtrust::PatchList list;
     const auto verdict = patchtrust::VerifyPatchListFile(root + "UpgradePatch/patch.ini", key, list);
     if (verdict != patchtrust::ListVerdict::Verified) {
-        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict)};
+        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict),
+                {}};
     }
     std::vector<PlannedFile> planned;
     if (auto problem = PlanFiles(root, list, planned)) {

@@ -107,8 +107,9 @@ TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsA
     EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Other.desktop"));
     EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE"));
     EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall/Parl"));
-    // The copy stays behind; it is the only trace.
+    // The copy stays behind in the state folder; it is the only trace.
     EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Uninstall.exe"), ReadWholeFile(UNINSTALL_EXE));
+    EXPECT_FALSE(fs::exists(sandbox.UserTemplates()));
 }
 
 TEST_F(UninstallProgramTest, TheLearnersOwnFilesBesideTheInstallationStay)
@@ -149,7 +150,7 @@ TEST_F(UninstallProgramTest, OnNoNothingIsRemovedAndTheNextStartAsksAtOnce)
     ExpectInstallationUntouched();
 }
 
-TEST_F(UninstallProgramTest, WithoutATemplatesFolderTheSecondStageRunsWhereTheProgramLies)
+TEST_F(UninstallProgramTest, WithoutTheCopiesFolderTheSecondStageRunsWhereTheProgramLies)
 {
     // A state folder that cannot be made.
     WriteWholeFile(sandbox.Base() / "a-file", "x");

@@ -245,7 +245,7 @@ TEST_F(UpgradeCheckTest, AFileThatDoesNotMatchTheListIsNotInstalled)
         check.Run();
 
         EXPECT_EQ(MayIReplace(), 0) << served;
-        EXPECT_EQ(Targets(*page).size(), 8u) << "every file was fetched";
+        EXPECT_FALSE(std::filesystem::exists(tree.Upgrade() / "new.fcf")) << "a refused download is removed";
         EXPECT_FALSE(std::filesystem::exists(tree.Data() / "sounds")) << "no target folders";
     }
 }
@@ -408,8 +408,11 @@ TEST_F(UpgradeCheckTest, LinksInTheUpgradeFolderOrTheInstallationAreNeverWritten
         } else {
             EXPECT_NE(MayIReplace(), 1) << item.what;
         }
-        std::filesystem::remove(tree.Upgrade());
-        std::filesystem::remove(tree.Data() / "sounds");
+        for (const auto& planted : {tree.Upgrade(), tree.Data() / "sounds"}) {
+            if (std::filesystem::is_symlink(planted)) {
+                std::filesystem::remove(planted);
+            }
+        }
         std::filesystem::create_directories(tree.Upgrade());
     }
 }

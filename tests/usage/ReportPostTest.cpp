@@ -217,15 +217,16 @@ TEST_F(ReportPostTest, AServiceThatNeverAnswersHoldsTheWindowOnlyAFewSeconds)
     service.SetFault("/TestPost.aspx", testsupport::Fault{FaultKind::Stall});
     struct Case {
         const char* when;
+        bool startFirst; // the quit: the start's series has run before
         std::function<void(UsageReport&)> run;
     };
-    for (const Case& item : {Case{"start", [](UsageReport& report) { report.BeginRun(); }},
-                             Case{"quit", [](UsageReport& report) {
-                                      report.BeginRun();
-                                      report.EndRun();
-                                  }}}) {
+    for (const Case& item : {Case{"start", false, [](UsageReport& report) { report.BeginRun(); }},
+                             Case{"quit", true, [](UsageReport& report) { report.EndRun(); }}}) {
         WriteRecord(EarlierRun());
         UsageReport report;
+        if (item.startFirst) {
+            report.BeginRun();
+        }
         const auto started = std::chrono::steady_clock::now();
         item.run(report);
         const auto held = std::chrono::steady_clock::now() - started;
@@ -260,7 +261,7 @@ TEST_F(ReportPostTest, TheReportOfAKilledRunIsSentAtTheNextStartWithItsCounters)
         CloseUsageStore();
 
         ASSERT_EQ(service.Reports().size(), before + 1) << item.what;
-        const std::string& sent = service.Reports().back();
+        const std::string sent = service.Reports().back();
         EXPECT_NE(sent.find("\r\nParlTime=0\r\n"), std::string::npos) << item.what << sent;
         EXPECT_NE(sent.find("BeginTime=2012-05-16 09:00:00\r\nEndTime=2012-05-16 09:00:00\r\n"), std::string::npos)
             << item.what << sent;
