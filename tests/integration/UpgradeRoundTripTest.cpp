@@ -17,6 +17,7 @@
 #include "platform/Ini.h"
 
 using testsupport::MaintenanceSandbox;
+using testsupport::Occurrences;
 using testsupport::ReadWholeFile;
 using testsupport::SignedUpgrade;
 using testsupport::WaitForChild;
@@ -28,15 +29,6 @@ namespace {
 
 const std::string kHandOverBox = "[message box] 升级提示: Parl新版，已升级完毕！";
 const std::string kNotInstalledBox = "[message box] 升级提示: Parl新版未能安装";
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 bool WaitFor(const std::function<bool()>& condition, int limitMs = 60000)
 {

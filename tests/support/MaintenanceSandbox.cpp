@@ -204,6 +204,15 @@ void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path
     ::chmod(path.c_str(), 0755);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<std::string> ReadLines(const std::filesystem::path& path)
 {
     std::vector<std::string> lines;

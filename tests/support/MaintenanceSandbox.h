@@ -76,6 +76,9 @@ std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, cons
 // `log` and ends.
 void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path& log, const std::string& label);
 
+// How often `part` occurs in `text` (a program's output, say).
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // Lines of a stand-in's log.
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 
 using testsupport::MaintenanceSandbox;
+using testsupport::Occurrences;
 using testsupport::ReadWholeFile;
 using testsupport::WaitForChild;
 using testsupport::WriteWholeFile;
@@ -21,15 +22,6 @@ namespace {
 constexpr const char* kUninstallEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Parl\\";
 const std::string kQuestion = "[message box] 提示: 您是否要删除Parl软件？";
 const std::string kSuccess = "[message box] 提示: 已成功删除Parl软件！ -> 1";
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 // An installed program as the installer leaves it: the files, INSTALLROOT,
 // the uninstall entry, and the shortcuts in the menu and on the desktop.
