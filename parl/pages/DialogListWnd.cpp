@@ -160,6 +160,9 @@ void CDialogListWnd::LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item,
 
 int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
 {
+    if (!draw) {
+        NoteMeasuringPass();
+    }
     const int x = area.left;
     int y = area.top;
     HGDIOBJ previousFont = platform::SelectObject(dc, m_textFont);
@@ -188,6 +191,26 @@ int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
         platform::SelectObject(dc, previousFont);
     }
     return y - area.top;
+}
+
+bool CDialogListWnd::AddPictureInputs(PictureFingerprint& print) const
+{
+    print.Add(static_cast<std::int64_t>(m_lines.size()));
+    for (const DialogLineItem& item : m_lines) {
+        for (std::int64_t value : {std::int64_t{item.side}, std::int64_t{item.colour}, std::int64_t{item.visual},
+                                   std::int64_t{item.recordIcon}, std::int64_t{item.learner}}) {
+            print.Add(value);
+        }
+        print.Add(item.text);
+        print.Add(item.secondText);
+    }
+    for (int value : {activeLine, micFrame, pointFrame, m_result.Shown() ? 1 : 0}) {
+        print.Add(value);
+    }
+    print.Add(revealText);
+    print.Add(static_cast<std::int64_t>(m_result.Colour()));
+    print.Add(m_result.Text());
+    return true;
 }
 
 void CDialogListWnd::LayOutAtScrollPosition()

@@ -80,6 +80,8 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every line's shown fields, the reveal, the effects and the verdict.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
 
     DialogLineItem* Line(int index) { return LineAt(m_lines, index); }
     int LineCount() const { return static_cast<int>(m_lines.size()); }

@@ -90,6 +90,9 @@ HBITMAP CKeySentenceWnd::IconOf(int visual) const
 
 int CKeySentenceWnd::DrawSentences(HDC dc, const RECT& rect, bool paint)
 {
+    if (!paint) {
+        NoteMeasuringPass();
+    }
     platform::SetBkMode(dc, platform::TRANSPARENT);
     HGDIOBJ previousFont = platform::SelectObject(dc, m_hFontText);
     ItemLayout layout{rect.left, rect.top};

@@ -62,6 +62,9 @@ CKeySentenceTestWnd::CKeySentenceTestWnd()
 
 int CKeySentenceTestWnd::DrawSentences(HDC dc, const RECT& rect, bool draw)
 {
+    if (!draw) {
+        NoteMeasuringPass();
+    }
     platform::SetBkMode(dc, platform::TRANSPARENT);
     HGDIOBJ previousFont = platform::GetCurrentObject(dc, platform::OBJ_FONT);
     int y = rect.top;

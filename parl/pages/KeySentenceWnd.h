@@ -58,6 +58,9 @@ protected:
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SendFadeEnd() override;
+    // The list's inputs and the current sentence, the reveal and whether the
+    // translations show.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
     // The sentence an effect starts on also gets the own-recording button.
     void SetActiveSentence(int index) override { m_active = m_current = index; }
 

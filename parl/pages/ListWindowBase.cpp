@@ -49,6 +49,72 @@ void CListWindowBase::ShowPanel(bool show)
     }
 }
 
+void CListWindowBase::StartRepaintTimer()
+{
+    m_repaintWanted = true;
+    if ((GetStyle() & platform::WS_VISIBLE) != 0) {
+        SetTimer(TIMER_REPAINT, kRepaintMs);
+    }
+}
+
+void CListWindowBase::StopRepaintTimer()
+{
+    m_repaintWanted = false;
+    KillTimer(TIMER_REPAINT);
+}
+
+void CListWindowBase::OnShowWindow(BOOL show, UINT status)
+{
+    m_repaintedKnown = false; // a shown page is painted whole anyway
+    if (show == FALSE) {
+        KillTimer(TIMER_REPAINT);
+    } else if (m_repaintWanted) {
+        SetTimer(TIMER_REPAINT, kRepaintMs);
+    }
+    fw::Window::OnShowWindow(show, status);
+}
+
+bool CListWindowBase::AddPictureInputs(PictureFingerprint&) const
+{
+    return false;
+}
+
+std::uint64_t CListWindowBase::PaneFingerprint() const
+{
+    PictureFingerprint print;
+    print.Add(ScrollPosition());
+    print.Add(PaneClientRect());
+    print.Add(static_cast<std::int64_t>(m_measuringPasses));
+    return print.Value();
+}
+
+std::uint64_t CListWindowBase::BarFingerprint() const
+{
+    PictureFingerprint print;
+    const CMyScroll* bar = ScrollBar();
+    print.Add(bar == nullptr ? 0 : bar->GetPosition());
+    print.Add(bar == nullptr ? 0 : bar->GetRange());
+    return print.Value();
+}
+
+void CListWindowBase::RepaintIfChanged()
+{
+    if (m_pScrollView == nullptr) {
+        return;
+    }
+    PictureFingerprint inputs;
+    const bool known = AddPictureInputs(inputs);
+    inputs.Add(static_cast<std::int64_t>(PaneFingerprint()));
+    const std::uint64_t pane = inputs.Value();
+    const std::uint64_t bar = BarFingerprint();
+    const bool paneChanged = !known || !m_repaintedKnown || pane != m_repaintedPane;
+    const bool barChanged = !m_repaintedKnown || bar != m_repaintedBar;
+    m_pScrollView->RefreshParts(barChanged, paneChanged);
+    m_repaintedPane = pane;
+    m_repaintedBar = bar;
+    m_repaintedKnown = true;
+}
+
 void CListWindowBase::UpdateScrollRange()
 {
     const RECT pane = PaneClientRect();
@@ -90,8 +156,8 @@ void CListWindowBase::OnDestroy()
 
 void CListWindowBase::OnTimer(UINT_PTR timerId)
 {
-    if (timerId == TIMER_REPAINT && m_pScrollView != nullptr) {
-        m_pScrollView->RefreshPanes();
+    if (timerId == TIMER_REPAINT) {
+        RepaintIfChanged();
     }
     fw::Window::OnTimer(timerId);
 }

@@ -2,12 +2,17 @@
 
 #include "platform/framework/Window.h"
 #include "widgets/MyScrollView.h"
+#include "widgets/PictureFingerprint.h"
 #include "widgets/ScrollViewObserver.h"
 
 // What every list page shares: a scroll view over its whole client area
 // that calls the page back as observer, the repaint timer that refreshes it,
 // and showing and hiding with that timer. Each page lays its content out in
-// LayOut, which measures and, when painting, draws. GUI thread.
+// LayOut, which measures and, when painting, draws. A page that can name what
+// its picture is drawn from (AddPictureInputs) is repainted by the timer only
+// when that has changed, and its bar only when position or range changed.
+// The repaint timer runs only while the page is shown: asked for while the
+// page is hidden, it starts when the page shows. GUI thread.
 class CListWindowBase : public fw::Window, public MScrollViewObserver {
 public:
     static constexpr UINT_PTR TIMER_REPAINT = 4097;
@@ -37,8 +42,12 @@ public:
     virtual void ShowPanel(bool show);
     // Measures with a context of this window over the pane and sets the range.
     virtual void UpdateScrollRange();
-    void StartRepaintTimer() { SetTimer(TIMER_REPAINT, kRepaintMs); }
-    void StopRepaintTimer() { KillTimer(TIMER_REPAINT); }
+    void StartRepaintTimer();
+    void StopRepaintTimer();
+    // What the repaint timer does: repaints the pane when the page's picture
+    // inputs changed since its last repaint (always, for a page that cannot
+    // name them) and the bar when the position or the range changed.
+    void RepaintIfChanged();
 
     CMyScrollView* ScrollView() const { return m_pScrollView; }
     CMyScroll* ScrollBar() const;
@@ -58,7 +67,24 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timerId) override;
     BOOL OnEraseBkgnd(HDC dc) override;
+    void OnShowWindow(BOOL show, UINT status) override;
+
+    // Adds everything the pane's picture is drawn from, besides the scroll
+    // position and the pane's size, and returns true; false (the default)
+    // when the page cannot tell, so that every repaint tick repaints.
+    virtual bool AddPictureInputs(PictureFingerprint& print) const;
+    // A layout pass that did not paint leaves the hit rectangles in its own
+    // coordinates; the next repaint tick then repaints to bring them back.
+    void NoteMeasuringPass() { ++m_measuringPasses; }
 
 private:
+    std::uint64_t PaneFingerprint() const;
+    std::uint64_t BarFingerprint() const;
+
     CMyScrollView* m_pScrollView = nullptr;
+    bool m_repaintWanted = false;
+    bool m_repaintedKnown = false;
+    std::uint64_t m_repaintedPane = 0;
+    std::uint64_t m_repaintedBar = 0;
+    std::uint64_t m_measuringPasses = 0;
 };

@@ -89,6 +89,27 @@ LRESULT CSentenceListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CListWindowBase::WindowProc(message, wParam, lParam);
 }
 
+bool CSentenceListWnd::AddPictureInputs(PictureFingerprint& print) const
+{
+    print.Add(static_cast<std::int64_t>(SentenceList.size()));
+    for (const SentenceItem& item : SentenceList) {
+        for (std::int64_t value : {std::int64_t{item.number}, std::int64_t{item.colour}, std::int64_t{item.hintLevel},
+                                   std::int64_t{item.visual}, std::int64_t{item.recordButton},
+                                   std::int64_t{item.recordIndex}}) {
+            print.Add(value);
+        }
+        for (const char16_t* text : {item.text, item.english, item.hint, item.chinese}) {
+            print.Add(text);
+        }
+    }
+    for (int value : {m_active, m_micFrame, m_pointFrame, m_result.Shown() ? 1 : 0}) {
+        print.Add(value);
+    }
+    print.Add(static_cast<std::int64_t>(m_result.Colour()));
+    print.Add(m_result.Text());
+    return true;
+}
+
 void CSentenceListWnd::Draw(HDC dc, const RECT* area)
 {
     DrawBitmap(m_hBackground, dc, area->left, area->top);

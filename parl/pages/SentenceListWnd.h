@@ -45,6 +45,8 @@ protected:
     // Animation frames move on cyclically; the fade steps.
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every item's shown fields, the effects and the verdict.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
 
     // The end of the fade for the mode's controller, through its guarded
     // sender.

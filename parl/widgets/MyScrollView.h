@@ -23,7 +23,9 @@ public:
     // when the container cannot be created.
     int CreateWithScrollBar(const RECT* area, MScrollViewObserver* observer, fw::Window* parent);
     // Invalidates the bar and the pane (with erase) and paints both at once.
-    void RefreshPanes();
+    void RefreshPanes() { RefreshParts(true, true); }
+    // The same for the parts asked for only; the others keep their picture.
+    void RefreshParts(bool bar, bool pane);
 
     CMyScroll* GetBar() const { return m_pBar; }
     CMyShowView* GetPane() const { return m_pPane; }
