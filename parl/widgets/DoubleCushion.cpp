@@ -1,6 +1,25 @@
 #include "widgets/DoubleCushion.h"
 
+#include <atomic>
+
 #include "platform/Drawing.h"
+
+namespace {
+
+std::atomic<std::uint64_t> g_paints{0};
+std::atomic<std::uint64_t> g_pixels{0};
+
+} // namespace
+
+std::uint64_t CDoubleCushion::PaintsSoFar()
+{
+    return g_paints.load();
+}
+
+std::uint64_t CDoubleCushion::PixelsSoFar()
+{
+    return g_pixels.load();
+}
 
 CDoubleCushion::CDoubleCushion(MDoubleCushionPaint* painter)
     : m_painter(painter), m_pen(platform::CreatePen(platform::PS_SOLID, 1, RGB(0, 0, 0))),
@@ -49,4 +68,6 @@ void CDoubleCushion::Paint(const RECT* area, HDC target)
     platform::Rectangle(m_memoryDc, area->left, area->top, area->right, area->bottom);
     m_painter->Paint(m_memoryDc, area);
     platform::BitBlt(target, 0, 0, width, height, m_memoryDc, 0, 0, platform::SRCCOPY);
+    ++g_paints;
+    g_pixels += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
 }

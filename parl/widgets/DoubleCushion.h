@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/GraphicsTypes.h"
 
 // A view that paints through a double buffer.
@@ -25,6 +27,11 @@ public:
     // Clears the buffer to black, lets the painter draw, copies the buffer to
     // (0, 0) of the target. A buffer that cannot be made skips this paint.
     void Paint(const RECT* area, HDC target);
+
+    // Paints made by every double buffer of the process and the pixels they
+    // copied, for benchmarks.
+    static std::uint64_t PaintsSoFar();
+    static std::uint64_t PixelsSoFar();
 
 private:
     MDoubleCushionPaint* m_painter;
