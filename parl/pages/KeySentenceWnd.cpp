@@ -67,8 +67,14 @@ bool CKeySentenceWnd::AddPictureInputs(PictureFingerprint& print) const
     CSentenceListWnd::AddPictureInputs(print);
     print.Add(m_current);
     print.Add(ShowKeySentenceChinese ? 1 : 0);
-    print.Add(m_revealedText);
+    print.Add(m_revealedText.empty() ? 1 : 0);
     return true;
+}
+
+void CKeySentenceWnd::AddEffectInputs(PictureFingerprint& print) const
+{
+    CSentenceListWnd::AddEffectInputs(print);
+    print.Add(m_revealedText);
 }
 
 void CKeySentenceWnd::SendFadeEnd()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/framework/Window.h"
 #include "widgets/MyScrollView.h"
 #include "widgets/PictureFingerprint.h"
@@ -73,18 +75,37 @@ protected:
     // position and the pane's size, and returns true; false (the default)
     // when the page cannot tell, so that every repaint tick repaints.
     virtual bool AddPictureInputs(PictureFingerprint& print) const;
+    // What changes in place on one row only, EffectsRow (animation frames,
+    // the revealed text, the fading colour): left out of AddPictureInputs,
+    // a change of these repaints that row's band only.
+    virtual void AddEffectInputs(PictureFingerprint&) const {}
+    virtual int EffectsRow() const { return -1; }
     // A layout pass that did not paint leaves the hit rectangles in its own
     // coordinates; the next repaint tick then repaints to bring them back.
     void NoteMeasuringPass() { ++m_measuringPasses; }
+    // During a paint of the pane: whether a row laid out from `top` to
+    // `bottom` (in the pass's coordinates) may show, with a margin for what
+    // a row draws beyond its box. A page lays out the rows that cannot show
+    // without drawing them. Always true outside a paint.
+    bool RowShows(int top, int bottom) const;
 
 private:
     std::uint64_t PaneFingerprint() const;
     std::uint64_t BarFingerprint() const;
+    std::uint64_t EffectsFingerprint() const;
+    // The band of the pane where `row` was drawn by the last paint, widened
+    // by the margin; empty when that paint did not lay it out.
+    RECT RowBand(int row) const;
 
     CMyScrollView* m_pScrollView = nullptr;
     bool m_repaintWanted = false;
     bool m_repaintedKnown = false;
     std::uint64_t m_repaintedPane = 0;
+    std::uint64_t m_repaintedEffects = 0;
     std::uint64_t m_repaintedBar = 0;
     std::uint64_t m_measuringPasses = 0;
+    bool m_painting = false;
+    RECT m_paintedArea{};
+    RECT m_paneArea{};
+    mutable std::vector<RECT> m_rowBands; // of the last paint, pane coordinates
 };

@@ -102,12 +102,22 @@ bool CSentenceListWnd::AddPictureInputs(PictureFingerprint& print) const
             print.Add(text);
         }
     }
-    for (int value : {m_active, m_micFrame, m_pointFrame, m_result.Shown() ? 1 : 0}) {
+    const bool pointShown = m_pointFrame >= 0 && m_pointFrame < kPointFrameCount;
+    const SIZE pointSize = pointShown ? platform::GetBitmapSize(m_hPointFrames[static_cast<std::size_t>(m_pointFrame)])
+                                      : SIZE{};
+    for (int value : {m_active, m_micFrame >= 0 ? 1 : 0, pointShown ? 1 : 0, static_cast<int>(pointSize.cx),
+                      static_cast<int>(pointSize.cy), m_result.Shown() ? 1 : 0}) {
         print.Add(value);
     }
-    print.Add(static_cast<std::int64_t>(m_result.Colour()));
     print.Add(m_result.Text());
     return true;
+}
+
+void CSentenceListWnd::AddEffectInputs(PictureFingerprint& print) const
+{
+    print.Add(m_micFrame);
+    print.Add(m_pointFrame);
+    print.Add(static_cast<std::int64_t>(m_result.Colour()));
 }
 
 void CSentenceListWnd::Draw(HDC dc, const RECT* area)

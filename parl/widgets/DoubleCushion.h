@@ -27,6 +27,11 @@ public:
     // Clears the buffer to black, lets the painter draw, copies the buffer to
     // (0, 0) of the target. A buffer that cannot be made skips this paint.
     void Paint(const RECT* area, HDC target);
+    // The same for the part `dirty` of `area` only: the buffer keeps the rest
+    // of the last paint, the painter's context is clipped to `dirty` (it may
+    // ask GetClipBox to spare itself work) and only that part is copied. The
+    // buffer's first paint is whole.
+    void PaintPart(const RECT* area, const RECT& dirty, HDC target);
 
     // Paints made by every double buffer of the process and the pixels they
     // copied, for benchmarks.

@@ -99,6 +99,9 @@ public:
     void Paint(HDC dc, const RECT* area) override;
 
 protected:
+    // Paints only the part waiting for a paint; the double buffer keeps the
+    // rest.
+    void OnPaint() override;
     void OnDraw(HDC dc) override;
     BOOL OnEraseBkgnd(HDC dc) override;
     void OnMouseMove(UINT flags, POINT point) override;

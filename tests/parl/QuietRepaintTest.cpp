@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SentencePageFixture.h"
 #include "controllers/KeySentenceController.h"
@@ -122,6 +123,39 @@ TEST_F(KeySentenceQuietTest, AnAnimationPaintsOncePerFrameAndNotOnTheTicksBetwee
     page.StopAnimations();
     PumpMessagesFor(CListWindowBase::kRepaintMs);
     EXPECT_EQ(PaintsDuring(20), 0u);
+}
+
+TEST_F(KeySentenceQuietTest, EffectsRepaintOnlyTheirRowAndLeaveThePictureOfAWholeRepaint)
+{
+    page.SetScrollPosition(50);
+    PumpMessagesFor(CListWindowBase::kRepaintMs);
+    page.StartTextReveal(4);
+    page.StartMicAnimation(4);
+    PumpMessagesFor(CListWindowBase::kRepaintMs);
+    const std::uint64_t paints = Paints();
+    const std::uint64_t pixels = CDoubleCushion::PixelsSoFar();
+    PumpMessagesFor(500);
+    const std::uint64_t painted = Paints() - paints;
+    ASSERT_GE(painted, 9u);
+    const RECT paneRect = page.PaneClientRect();
+    const std::uint64_t wholePane = static_cast<std::uint64_t>(paneRect.Width()) * paneRect.Height();
+    EXPECT_LT((CDoubleCushion::PixelsSoFar() - pixels) / painted, wholePane / 2) << "a band, not the pane";
+
+    std::vector<COLORREF> partial;
+    for (int y = 0; y < paneRect.bottom; ++y) {
+        for (int x = 0; x < paneRect.right; ++x) {
+            partial.push_back(GetWindowPixel(pane, x, y));
+        }
+    }
+    page.ScrollView()->RefreshPanes();
+    std::size_t differing = 0;
+    std::size_t index = 0;
+    for (int y = 0; y < paneRect.bottom; ++y) {
+        for (int x = 0; x < paneRect.right; ++x) {
+            differing += GetWindowPixel(pane, x, y) != partial[index++] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(KeySentenceQuietTest, ARevealRepaintsOnlyWhenAnotherCharacterShows)
