@@ -6,6 +6,9 @@
 # kernel's accounting, the GUI thread's wake-ups, resident memory).
 #
 #   tools/parlshot/idle-benchmark.sh [--sdl2] [build folder] [seconds]
+#
+# The installation tree is the build's own unless IDLE_BENCHMARK_ROOT names
+# another.
 set -eu
 backend=headless
 if [ "${1:-}" = "--sdl2" ]; then
@@ -15,7 +18,7 @@ fi
 build=${1:-build}
 seconds=${2:-30}
 shot="$build/tools/parlshot/parlshot"
-root="$build/root"
+root=${IDLE_BENCHMARK_ROOT:-$build/root}
 picture=$(mktemp --suffix=.png)
 trap 'rm -f "$picture"' EXIT
 for page in welcome courses key-sentence key-sentence-test dialog-training dialog-test free-dialog; do
