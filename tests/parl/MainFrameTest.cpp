@@ -9,10 +9,12 @@
 #include "events/EventRoad.h"
 #include "events/Messages.h"
 #include "frame/MainFrame.h"
+#include "lists/SentenceList.h"
 #include "pages/BarPages.h"
 #include "pages/ListPages.h"
 #include "platform/Sync.h"
 #include "upgrade/Upgrade.h"
+#include "widgets/DoubleCushion.h"
 #include "widgets/CheckButton.h"
 #include "widgets/CommandButton.h"
 
@@ -228,6 +230,23 @@ TEST_F(MainFrameTest, NoHiddenPageRunsATimerInAnyMode)
             }
         }
     }
+}
+
+TEST_F(MainFrameTest, TheTestCounterAndItsListPaintNothingWhileNothingChanges)
+{
+    CreateFrame();
+    SentenceList.assign(3, SentenceItem{});
+    frame->ShowPage(6);
+    PumpMessagesFor(100);
+    const std::uint64_t paints = CDoubleCushion::PaintsSoFar();
+    PumpMessagesFor(500); // a hundred counter ticks, twenty-five list ticks
+    EXPECT_EQ(CDoubleCushion::PaintsSoFar(), paints);
+
+    SentenceList[1].colour = kColourPassed;
+    PumpMessagesFor(20);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 1);
+    EXPECT_GT(CDoubleCushion::PaintsSoFar(), paints);
+    SentenceList.clear();
 }
 
 TEST_F(MainFrameTest, ButtonStateOperationsEnableCheckAndRetipTheirButton)

@@ -27,6 +27,14 @@ std::uint64_t Paints()
     return CDoubleCushion::PaintsSoFar();
 }
 
+// Paints during the next `ticks` repaint ticks.
+std::uint64_t PaintsDuring(int ticks)
+{
+    const std::uint64_t before = Paints();
+    PumpMessagesFor(static_cast<std::uint64_t>(ticks) * CListWindowBase::kRepaintMs);
+    return Paints() - before;
+}
+
 class KeySentenceQuietTest : public SentencePageTest<CKeySentenceWnd, 3> {
 protected:
     void SetUp() override
@@ -58,13 +66,6 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // Paints during the next `ticks` repaint ticks.
-    std::uint64_t PaintsDuring(int ticks)
-    {
-        const std::uint64_t before = Paints();
-        PumpMessagesFor(static_cast<std::uint64_t>(ticks) * CListWindowBase::kRepaintMs);
-        return Paints() - before;
-    }
 };
 
 } // namespace
@@ -249,13 +250,6 @@ protected:
         TrainingLineList.clear();
         TrainingTranslationShown = false;
         WidgetTest::TearDown();
-    }
-
-    std::uint64_t PaintsDuring(int ticks)
-    {
-        const std::uint64_t before = Paints();
-        PumpMessagesFor(static_cast<std::uint64_t>(ticks) * CListWindowBase::kRepaintMs);
-        return Paints() - before;
     }
 
     OwnerWindow owner;

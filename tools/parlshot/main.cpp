@@ -20,7 +20,8 @@
 // is the idle benchmark: once at the page, the program is left alone for
 // SECONDS and one line of figures is printed (CPU, the GUI thread's wake-ups,
 // double-buffered paints and their pixels, resident memory, and the time
-// from start to the first painted window). Headless, it runs in virtual time,
+// from start to the first painted window), with the recognition front and
+// its engine running as in Parl itself. Headless, it runs in virtual time,
 // so CPU is the work done per second of the program's clock; on another
 // backend it runs in real time.
 #include <stdlib.h>
@@ -56,6 +57,7 @@
 #include "platform/VirtualTime.h"
 #include "platform/WindowTree.h"
 #include "platform/framework/Window.h"
+#include "recognition/VoxrelayRecognitionFront.h"
 
 namespace fs = std::filesystem;
 
@@ -326,6 +328,11 @@ const auto g_started = std::chrono::steady_clock::now();
 
 int Shoot(const std::string& page, const std::string& output, std::uint64_t idleMs)
 {
+    if (idleMs > 0) {
+        // The benchmark runs the program as a learner starts it, with the
+        // recognition front and its engine.
+        InstallRecognitionFront(MakeVoxrelayRecognitionFront());
+    }
     CQuorvellanApp application;
     if (!application.InitInstance()) {
         std::fprintf(stderr, "parlshot: Parl did not start\n");
