@@ -6,6 +6,10 @@
 #include "platform/Export.h"
 #include "platform/Types.h"
 
+namespace platform {
+class Event;
+}
+
 // The recognition front: one process-wide object with a worker thread that
 // runs one recognition at a time through the recognition provider and posts
 // its end and its microphone events to the window given at creation.
@@ -99,8 +103,11 @@ private:
     unsigned int m_uMicEventMsg;
     char m_szWavFileName[260];
     char m_szFileToRecognize[260];
-    // Asks the worker to end between two polls.
+    // Asks the worker to end when it is next idle.
     std::atomic<bool> m_bEndWorker;
+    // Set when a recognition is asked for or the worker must end; the idle
+    // worker sleeps on it instead of polling.
+    platform::Event* m_pWorkArrived;
 
     static CVoxrelay* m_pInstance;
 };

@@ -56,7 +56,8 @@ CVoxrelay::CVoxrelay()
       m_uMicEventMsg(0),
       m_szWavFileName{},
       m_szFileToRecognize{},
-      m_bEndWorker(false)
+      m_bEndWorker(false),
+      m_pWorkArrived(new platform::Event(false, false))
 {
     if (m_pAsrResult == nullptr) {
         throw std::bad_alloc();
@@ -75,6 +76,7 @@ CVoxrelay::~CVoxrelay()
     std::memset(m_pAsrResult, 0, sizeof(tagAsrResult));
     std::free(m_pAsrResult);
     delete m_pMutex;
+    delete m_pWorkArrived;
 }
 
 int CVoxrelay::Create(HWND hWnd, unsigned int uResultMsg, unsigned int uMicEventMsg)
@@ -117,6 +119,7 @@ void CVoxrelay::StartupAsr(const char* fileToRecognize)
     }
     CopyBounded(m_szFileToRecognize, sizeof m_szFileToRecognize, fileToRecognize);
     m_bBusy = 1;
+    m_pWorkArrived->Set();
 }
 
 void CVoxrelay::StopAsr()
@@ -161,6 +164,7 @@ void CVoxrelay::EndWorker()
         return;
     }
     m_bEndWorker.store(true);
+    m_pWorkArrived->Set();
     m_hThread->Join();
     delete m_hThread;
     m_hThread = nullptr;
@@ -198,7 +202,7 @@ void CVoxrelay::ThreadProc()
             }
         }
         if (!busy) {
-            platform::Sleep(kPollMs);
+            m_pWorkArrived->Wait(platform::INFINITE_WAIT);
             continue;
         }
 

@@ -160,34 +160,75 @@ void CDialogListWnd::LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item,
 
 int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
 {
+    if (!draw) {
+        NoteMeasuringPass();
+    }
     const int x = area.left;
     int y = area.top;
     HGDIOBJ previousFont = platform::SelectObject(dc, m_textFont);
     BeginLayOut();
     for (int index = 0; index < LineCount(); ++index) {
         DialogLineItem& item = m_lines[static_cast<std::size_t>(index)];
-        platform::SetTextColor(dc, item.colour);
-        platform::SetBkMode(dc, platform::TRANSPARENT);
-        LayOutIconAndLabel(dc, index, item, x, y, draw);
-
-        item.textRect = MeasureWrappedText(dc, item.text, x + kTextLeft, y, x + kTextRight);
-        if (draw) {
-            DrawWrapped(dc, item.text, item.textRect, item.colour);
-            if (index == activeLine && !revealText.empty()) {
-                platform::SetTextColor(dc, kRevealText);
-                platform::SetBkMode(dc, platform::OPAQUE);
-                platform::SetBkColor(dc, kRevealBackground);
-                platform::DrawText(dc, revealText.c_str(), -1, &item.textRect, platform::DT_WORDBREAK);
-                platform::SetBkMode(dc, platform::TRANSPARENT);
-                platform::SetTextColor(dc, item.colour);
-            }
+        const int advance = LayOutLine(dc, index, item, x, y, false);
+        if (draw && RowShows(y, y + advance)) {
+            LayOutLine(dc, index, item, x, y, true);
         }
-        y += LayOutRest(dc, index, item, x, y, draw);
+        y += advance;
     }
     if (previousFont != nullptr) {
         platform::SelectObject(dc, previousFont);
     }
     return y - area.top;
+}
+
+int CDialogListWnd::LayOutLine(HDC dc, int index, DialogLineItem& item, int x, int y, bool draw)
+{
+    platform::SetTextColor(dc, item.colour);
+    platform::SetBkMode(dc, platform::TRANSPARENT);
+    LayOutIconAndLabel(dc, index, item, x, y, draw);
+
+    item.textRect = MeasureWrappedText(dc, item.text, x + kTextLeft, y, x + kTextRight);
+    if (draw) {
+        DrawWrapped(dc, item.text, item.textRect, item.colour);
+        if (index == activeLine && !revealText.empty()) {
+            platform::SetTextColor(dc, kRevealText);
+            platform::SetBkMode(dc, platform::OPAQUE);
+            platform::SetBkColor(dc, kRevealBackground);
+            platform::DrawText(dc, revealText.c_str(), -1, &item.textRect, platform::DT_WORDBREAK);
+            platform::SetBkMode(dc, platform::TRANSPARENT);
+            platform::SetTextColor(dc, item.colour);
+        }
+    }
+    return LayOutRest(dc, index, item, x, y, draw);
+}
+
+bool CDialogListWnd::AddPictureInputs(PictureFingerprint& print) const
+{
+    print.Add(static_cast<std::int64_t>(m_lines.size()));
+    for (const DialogLineItem& item : m_lines) {
+        for (std::int64_t value : {std::int64_t{item.side}, std::int64_t{item.colour}, std::int64_t{item.visual},
+                                   std::int64_t{item.recordIcon}, std::int64_t{item.learner}}) {
+            print.Add(value);
+        }
+        print.Add(item.text);
+        print.Add(item.secondText);
+    }
+    const SIZE pointSize = PointAnimationShown() ? platform::GetBitmapSize(PointFrame()) : SIZE{};
+    for (int value : {activeLine, micFrame >= 0 ? 1 : 0, PointAnimationShown() ? 1 : 0,
+                      static_cast<int>(pointSize.cx), static_cast<int>(pointSize.cy), m_result.Shown() ? 1 : 0,
+                      revealText.empty() ? 1 : 0}) {
+        print.Add(value);
+    }
+    print.Add(m_result.Text());
+    return true;
+}
+
+void CDialogListWnd::AddEffectInputs(PictureFingerprint& print) const
+{
+    print.Add(micFrame);
+    print.Add(pointFrame);
+    print.Add(revealText);
+    print.Add(static_cast<std::int64_t>(m_result.Colour()));
 }
 
 void CDialogListWnd::ScrollLineTextToTop(int line)

@@ -80,6 +80,12 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every line's shown fields, which effects run and the verdict's text.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
+    // The animation frames, the revealed text and the verdict's colour, on
+    // the active line.
+    void AddEffectInputs(PictureFingerprint& print) const override;
+    int EffectsRow() const override { return activeLine; }
 
     DialogLineItem* Line(int index) { return LineAt(m_lines, index); }
     int LineCount() const { return static_cast<int>(m_lines.size()); }
@@ -106,6 +112,8 @@ protected:
 
 private:
     void LayOutIconAndLabel(HDC dc, int index, DialogLineItem& item, int x, int y, bool draw);
+    // One line from `y`; returns how far the next one starts below.
+    int LayOutLine(HDC dc, int index, DialogLineItem& item, int x, int y, bool draw);
     HBITMAP IconOf(int visual) const;
     void LoadPictures();
     void DeletePictures();

@@ -30,6 +30,14 @@ protected:
     bool RevealComplete(int count, int length) const override { return count > length; }
     void SendFadeEnd() override;
     void MakeActive(int line) override { activeLine = recordLine = line; }
+    // The lines' inputs, the record line and whether translations show.
+    bool AddPictureInputs(PictureFingerprint& print) const override
+    {
+        CDialogListWnd::AddPictureInputs(print);
+        print.Add(recordLine);
+        print.Add(TrainingTranslationShown ? 1 : 0);
+        return true;
+    }
 
 private:
     void LayOutRecordIcon(HDC dc, int index, DialogLineItem& item, int x, bool draw);

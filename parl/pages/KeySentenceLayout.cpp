@@ -90,11 +90,23 @@ HBITMAP CKeySentenceWnd::IconOf(int visual) const
 
 int CKeySentenceWnd::DrawSentences(HDC dc, const RECT& rect, bool paint)
 {
+    if (!paint) {
+        NoteMeasuringPass();
+    }
     platform::SetBkMode(dc, platform::TRANSPARENT);
     HGDIOBJ previousFont = platform::SelectObject(dc, m_hFontText);
     ItemLayout layout{rect.left, rect.top};
     for (std::size_t index = 0; index < SentenceList.size(); ++index) {
-        LayOutItem(dc, SentenceList[index], static_cast<int>(index), layout, paint);
+        SentenceItem& item = SentenceList[index];
+        const ItemLayout start = layout;
+        LayOutItem(dc, item, static_cast<int>(index), layout, false);
+        if (paint && RowShows(start.y, layout.y)) {
+            layout = start;
+            LayOutItem(dc, item, static_cast<int>(index), layout, true);
+        } else if (paint) {
+            item.recordRect = RECT{}; // out of sight: nothing to click
+            item.pauseRect = RECT{};
+        }
     }
     platform::SelectObject(dc, previousFont);
     return layout.y - rect.top;

@@ -62,11 +62,19 @@ CKeySentenceTestWnd::CKeySentenceTestWnd()
 
 int CKeySentenceTestWnd::DrawSentences(HDC dc, const RECT& rect, bool draw)
 {
+    if (!draw) {
+        NoteMeasuringPass();
+    }
     platform::SetBkMode(dc, platform::TRANSPARENT);
     HGDIOBJ previousFont = platform::GetCurrentObject(dc, platform::OBJ_FONT);
     int y = rect.top;
     for (std::size_t index = 0; index < SentenceList.size(); ++index) {
-        LayOutItem(dc, SentenceList[index], static_cast<int>(index), rect.left, y, draw);
+        const int top = y;
+        LayOutItem(dc, SentenceList[index], static_cast<int>(index), rect.left, y, false);
+        if (draw && RowShows(top, y)) {
+            y = top;
+            LayOutItem(dc, SentenceList[index], static_cast<int>(index), rect.left, y, true);
+        }
     }
     platform::SelectObject(dc, previousFont);
     return y - rect.top;

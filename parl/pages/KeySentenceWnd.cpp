@@ -1,5 +1,6 @@
 #include "pages/KeySentenceWnd.h"
 
+#include "controllers/KeySentenceController.h"
 #include "events/EventSenders.h"
 #include "widgets/SkinFolder.h"
 
@@ -59,6 +60,21 @@ LRESULT CKeySentenceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return CSentenceListWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CKeySentenceWnd::AddPictureInputs(PictureFingerprint& print) const
+{
+    CSentenceListWnd::AddPictureInputs(print);
+    print.Add(m_current);
+    print.Add(ShowKeySentenceChinese ? 1 : 0);
+    print.Add(m_revealedText.empty() ? 1 : 0);
+    return true;
+}
+
+void CKeySentenceWnd::AddEffectInputs(PictureFingerprint& print) const
+{
+    CSentenceListWnd::AddEffectInputs(print);
+    print.Add(m_revealedText);
 }
 
 void CKeySentenceWnd::SendFadeEnd()

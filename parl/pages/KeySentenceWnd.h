@@ -58,6 +58,11 @@ protected:
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SendFadeEnd() override;
+    // The list's inputs, the current sentence, whether a reveal shows and
+    // whether the translations show.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
+    // The list's effects and the revealed text.
+    void AddEffectInputs(PictureFingerprint& print) const override;
     // The sentence an effect starts on also gets the own-recording button.
     void SetActiveSentence(int index) override { m_active = m_current = index; }
 

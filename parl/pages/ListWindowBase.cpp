@@ -1,7 +1,15 @@
 #include "pages/ListWindowBase.h"
 
+#include "platform/Drawing.h"
 #include "platform/MessageQueue.h"
 #include "widgets/DrawingHelpers.h"
+
+namespace {
+
+// What a row may draw beyond its box: glyphs, an icon taller than the line.
+constexpr int kRowMargin = 40;
+
+} // namespace
 
 CListWindowBase::CListWindowBase() = default;
 
@@ -80,6 +88,101 @@ void CListWindowBase::ShowPanel(bool show)
     }
 }
 
+void CListWindowBase::StartRepaintTimer()
+{
+    m_repaintWanted = true;
+    if ((GetStyle() & platform::WS_VISIBLE) != 0) {
+        SetTimer(TIMER_REPAINT, kRepaintMs);
+    }
+}
+
+void CListWindowBase::StopRepaintTimer()
+{
+    m_repaintWanted = false;
+    KillTimer(TIMER_REPAINT);
+}
+
+void CListWindowBase::OnShowWindow(BOOL show, UINT status)
+{
+    m_repaintedKnown = false; // a shown page is painted whole anyway
+    if (show == FALSE) {
+        KillTimer(TIMER_REPAINT);
+    } else if (m_repaintWanted) {
+        SetTimer(TIMER_REPAINT, kRepaintMs);
+    }
+    fw::Window::OnShowWindow(show, status);
+}
+
+bool CListWindowBase::AddPictureInputs(PictureFingerprint&) const
+{
+    return false;
+}
+
+std::uint64_t CListWindowBase::PaneFingerprint() const
+{
+    PictureFingerprint print;
+    print.Add(ScrollPosition());
+    print.Add(PaneClientRect());
+    print.Add(static_cast<std::int64_t>(m_measuringPasses));
+    return print.Value();
+}
+
+std::uint64_t CListWindowBase::BarFingerprint() const
+{
+    PictureFingerprint print;
+    const CMyScroll* bar = ScrollBar();
+    print.Add(bar == nullptr ? 0 : bar->GetPosition());
+    print.Add(bar == nullptr ? 0 : bar->GetRange());
+    return print.Value();
+}
+
+std::uint64_t CListWindowBase::EffectsFingerprint() const
+{
+    PictureFingerprint print;
+    print.Add(EffectsRow());
+    AddEffectInputs(print);
+    return print.Value();
+}
+
+RECT CListWindowBase::RowBand(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowBands.size()) {
+        return RECT{};
+    }
+    RECT band = m_rowBands[static_cast<std::size_t>(row)];
+    band.top -= kRowMargin;
+    band.bottom += kRowMargin;
+    return band;
+}
+
+void CListWindowBase::RepaintIfChanged()
+{
+    if (m_pScrollView == nullptr) {
+        return;
+    }
+    PictureFingerprint inputs;
+    const bool known = AddPictureInputs(inputs);
+    inputs.Add(static_cast<std::int64_t>(PaneFingerprint()));
+    const std::uint64_t pane = inputs.Value();
+    const std::uint64_t effects = EffectsFingerprint();
+    const std::uint64_t bar = BarFingerprint();
+    const bool paneChanged = !known || !m_repaintedKnown || pane != m_repaintedPane;
+    const bool effectsChanged = effects != m_repaintedEffects;
+    const bool barChanged = !m_repaintedKnown || bar != m_repaintedBar;
+    const RECT band = RowBand(EffectsRow());
+    if (!paneChanged && effectsChanged && band.bottom > band.top) {
+        m_pScrollView->GetPane()->InvalidateRect(&band, TRUE);
+        m_pScrollView->RefreshParts(barChanged, false);
+        m_pScrollView->GetPane()->UpdateWindow();
+    } else {
+        m_pScrollView->RefreshParts(barChanged, paneChanged || effectsChanged);
+    }
+    m_repaintedPane = pane;
+    m_repaintedEffects = effects;
+    m_repaintedBar = bar;
+    m_repaintedKnown = true;
+}
+
 void CListWindowBase::UpdateScrollRange()
 {
     const RECT pane = PaneClientRect();
@@ -96,7 +199,25 @@ void CListWindowBase::Draw(HDC dc, const RECT* area)
     RECT content = *area;
     content.top -= ScrollPosition();
     content.bottom -= ScrollPosition();
+    m_painting = true;
+    m_paneArea = *area;
+    m_paintedArea = *area;
+    RECT clip{};
+    if (platform::GetClipBox(dc, &clip) != 0) {
+        m_paintedArea = clip; // the part being painted
+    }
+    m_rowBands.clear();
     LayOut(dc, content, true);
+    m_painting = false;
+}
+
+bool CListWindowBase::RowShows(int top, int bottom) const
+{
+    if (!m_painting) {
+        return true;
+    }
+    m_rowBands.push_back(RECT{m_paneArea.left, top, m_paneArea.right, bottom});
+    return bottom + kRowMargin > m_paintedArea.top && top - kRowMargin < m_paintedArea.bottom;
 }
 
 int CListWindowBase::OnCreate()
@@ -121,8 +242,8 @@ void CListWindowBase::OnDestroy()
 
 void CListWindowBase::OnTimer(UINT_PTR timerId)
 {
-    if (timerId == TIMER_REPAINT && m_pScrollView != nullptr) {
-        m_pScrollView->RefreshPanes();
+    if (timerId == TIMER_REPAINT) {
+        RepaintIfChanged();
     }
     fw::Window::OnTimer(timerId);
 }

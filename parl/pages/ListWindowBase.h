@@ -1,13 +1,20 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/framework/Window.h"
 #include "widgets/MyScrollView.h"
+#include "widgets/PictureFingerprint.h"
 #include "widgets/ScrollViewObserver.h"
 
 // What every list page shares: a scroll view over its whole client area
 // that calls the page back as observer, the repaint timer that refreshes it,
 // and showing and hiding with that timer. Each page lays its content out in
-// LayOut, which measures and, when painting, draws. GUI thread.
+// LayOut, which measures and, when painting, draws. A page that can name what
+// its picture is drawn from (AddPictureInputs) is repainted by the timer only
+// when that has changed, and its bar only when position or range changed.
+// The repaint timer runs only while the page is shown: asked for while the
+// page is hidden, it starts when the page shows. GUI thread.
 class CListWindowBase : public fw::Window, public MScrollViewObserver {
 public:
     static constexpr UINT_PTR TIMER_REPAINT = 4097;
@@ -37,8 +44,12 @@ public:
     virtual void ShowPanel(bool show);
     // Measures with a context of this window over the pane and sets the range.
     virtual void UpdateScrollRange();
-    void StartRepaintTimer() { SetTimer(TIMER_REPAINT, kRepaintMs); }
-    void StopRepaintTimer() { KillTimer(TIMER_REPAINT); }
+    void StartRepaintTimer();
+    void StopRepaintTimer();
+    // What the repaint timer does: repaints the pane when the page's picture
+    // inputs changed since its last repaint (always, for a page that cannot
+    // name them) and the bar when the position or the range changed.
+    void RepaintIfChanged();
 
     CMyScrollView* ScrollView() const { return m_pScrollView; }
     CMyScroll* ScrollBar() const;
@@ -70,7 +81,43 @@ protected:
     // Kills `timer` and takes back the `endMessage` it may already have
     // posted: a reveal or fade that is stopped or held reports nothing.
     void StopWithoutEnd(UINT_PTR timer, UINT endMessage);
+    void OnShowWindow(BOOL show, UINT status) override;
+
+    // Adds everything the pane's picture is drawn from, besides the scroll
+    // position and the pane's size, and returns true; false (the default)
+    // when the page cannot tell, so that every repaint tick repaints.
+    virtual bool AddPictureInputs(PictureFingerprint& print) const;
+    // What changes in place on one row only, EffectsRow (animation frames,
+    // the revealed text, the fading colour): left out of AddPictureInputs,
+    // a change of these repaints that row's band only.
+    virtual void AddEffectInputs(PictureFingerprint&) const {}
+    virtual int EffectsRow() const { return -1; }
+    // A layout pass that did not paint leaves the hit rectangles in its own
+    // coordinates; the next repaint tick then repaints to bring them back.
+    void NoteMeasuringPass() { ++m_measuringPasses; }
+    // During a paint of the pane: whether a row laid out from `top` to
+    // `bottom` (in the pass's coordinates) may show, with a margin for what
+    // a row draws beyond its box. A page lays out the rows that cannot show
+    // without drawing them. Always true outside a paint.
+    bool RowShows(int top, int bottom) const;
 
 private:
+    std::uint64_t PaneFingerprint() const;
+    std::uint64_t BarFingerprint() const;
+    std::uint64_t EffectsFingerprint() const;
+    // The band of the pane where `row` was drawn by the last paint, widened
+    // by the margin; empty when that paint did not lay it out.
+    RECT RowBand(int row) const;
+
     CMyScrollView* m_pScrollView = nullptr;
+    bool m_repaintWanted = false;
+    bool m_repaintedKnown = false;
+    std::uint64_t m_repaintedPane = 0;
+    std::uint64_t m_repaintedEffects = 0;
+    std::uint64_t m_repaintedBar = 0;
+    std::uint64_t m_measuringPasses = 0;
+    bool m_painting = false;
+    RECT m_paintedArea{};
+    RECT m_paneArea{};
+    mutable std::vector<RECT> m_rowBands; // of the last paint, pane coordinates
 };

@@ -89,6 +89,37 @@ LRESULT CSentenceListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CListWindowBase::WindowProc(message, wParam, lParam);
 }
 
+bool CSentenceListWnd::AddPictureInputs(PictureFingerprint& print) const
+{
+    print.Add(static_cast<std::int64_t>(SentenceList.size()));
+    for (const SentenceItem& item : SentenceList) {
+        for (std::int64_t value : {std::int64_t{item.number}, std::int64_t{item.colour}, std::int64_t{item.hintLevel},
+                                   std::int64_t{item.visual}, std::int64_t{item.recordButton},
+                                   std::int64_t{item.recordIndex}}) {
+            print.Add(value);
+        }
+        for (const char16_t* text : {item.text, item.english, item.hint, item.chinese}) {
+            print.Add(text);
+        }
+    }
+    const bool pointShown = m_pointFrame >= 0 && m_pointFrame < kPointFrameCount;
+    const SIZE pointSize = pointShown ? platform::GetBitmapSize(m_hPointFrames[static_cast<std::size_t>(m_pointFrame)])
+                                      : SIZE{};
+    for (int value : {m_active, m_micFrame >= 0 ? 1 : 0, pointShown ? 1 : 0, static_cast<int>(pointSize.cx),
+                      static_cast<int>(pointSize.cy), m_result.Shown() ? 1 : 0}) {
+        print.Add(value);
+    }
+    print.Add(m_result.Text());
+    return true;
+}
+
+void CSentenceListWnd::AddEffectInputs(PictureFingerprint& print) const
+{
+    print.Add(m_micFrame);
+    print.Add(m_pointFrame);
+    print.Add(static_cast<std::int64_t>(m_result.Colour()));
+}
+
 void CSentenceListWnd::Draw(HDC dc, const RECT* area)
 {
     DrawBitmap(m_hBackground, dc, area->left, area->top);

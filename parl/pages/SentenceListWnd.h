@@ -45,6 +45,11 @@ protected:
     // Animation frames move on cyclically; the fade steps.
     void OnTimer(UINT_PTR timerId) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every item's shown fields, which effects run and the verdict's text.
+    bool AddPictureInputs(PictureFingerprint& print) const override;
+    // The animation frames and the verdict's colour, on the active sentence.
+    void AddEffectInputs(PictureFingerprint& print) const override;
+    int EffectsRow() const override { return m_active; }
 
     // The end of the fade for the mode's controller, through its guarded
     // sender.

@@ -63,9 +63,17 @@ void CTestButtonWnd::OnTimer(UINT_PTR timerId)
     if (timerId == TIMER_TEST_COUNTER) {
         Recount();
     }
-    Invalidate(TRUE);
-    UpdateWindow();
+    if (!m_paintedKnown || m_passed != m_paintedPassed || m_total != m_paintedTotal) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
     fw::Window::OnTimer(timerId);
+}
+
+void CTestButtonWnd::OnShowWindow(BOOL show, UINT status)
+{
+    m_paintedKnown = false;
+    fw::Window::OnShowWindow(show, status);
 }
 
 void CTestButtonWnd::OnPaint()
@@ -80,6 +88,9 @@ void CTestButtonWnd::OnPaint()
 
 void CTestButtonWnd::Paint(HDC dc, const RECT*)
 {
+    m_paintedPassed = m_passed;
+    m_paintedTotal = m_total;
+    m_paintedKnown = true;
     const std::u16string text = platform::ToUtf16(m_passed) + u" / " + platform::ToUtf16(m_total);
     DrawBitmap(m_hBackground, dc, 0, 0);
     HGDIOBJ previousFont = platform::SelectObject(dc, m_hFont);

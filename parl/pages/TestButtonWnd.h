@@ -7,7 +7,8 @@
 // it counts the passed items of whichever test list is visible (the
 // key-sentence test list first) and repaints itself through a memory
 // bitmap made once. While neither list is visible the numbers keep their
-// last values. GUI thread.
+// last values. A tick that leaves the numbers as last painted paints
+// nothing. GUI thread.
 class CTestButtonWnd : public fw::Window, private MDoubleCushionPaint {
 public:
     static constexpr UINT_PTR TIMER_TEST_COUNTER = 5139;
@@ -27,6 +28,7 @@ protected:
     void OnTimer(UINT_PTR timerId) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(HDC dc) override;
+    void OnShowWindow(BOOL show, UINT status) override;
 
 private:
     void Paint(HDC dc, const RECT* area) override;
@@ -38,4 +40,7 @@ private:
     CDoubleCushion m_cushion{this};
     int m_passed = 0;
     int m_total = 0;
+    int m_paintedPassed = 0;
+    int m_paintedTotal = 0;
+    bool m_paintedKnown = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/GraphicsTypes.h"
 
 // A view that paints through a double buffer.
@@ -25,6 +27,16 @@ public:
     // Clears the buffer to black, lets the painter draw, copies the buffer to
     // (0, 0) of the target. A buffer that cannot be made skips this paint.
     void Paint(const RECT* area, HDC target);
+    // The same for the part `dirty` of `area` only: the buffer keeps the rest
+    // of the last paint, the painter's context is clipped to `dirty` (it may
+    // ask GetClipBox to spare itself work) and only that part is copied. The
+    // buffer's first paint is whole.
+    void PaintPart(const RECT* area, const RECT& dirty, HDC target);
+
+    // Paints made by every double buffer of the process and the pixels they
+    // copied, for benchmarks.
+    static std::uint64_t PaintsSoFar();
+    static std::uint64_t PixelsSoFar();
 
 private:
     MDoubleCushionPaint* m_painter;

@@ -40,19 +40,21 @@ int CMyScrollView::CreateWithScrollBar(const RECT* area, MScrollViewObserver* ob
     return created;
 }
 
-void CMyScrollView::RefreshPanes()
+void CMyScrollView::RefreshParts(bool bar, bool pane)
 {
-    if (m_pBar != nullptr) {
-        m_pBar->Invalidate(TRUE);
+    CMyScroll* barPart = bar ? m_pBar : nullptr;
+    CMyShowView* panePart = pane ? m_pPane : nullptr;
+    if (barPart != nullptr) {
+        barPart->Invalidate(TRUE);
     }
-    if (m_pPane != nullptr) {
-        m_pPane->Invalidate(TRUE);
+    if (panePart != nullptr) {
+        panePart->Invalidate(TRUE);
     }
-    if (m_pBar != nullptr) {
-        m_pBar->UpdateWindow();
+    if (barPart != nullptr) {
+        barPart->UpdateWindow();
     }
-    if (m_pPane != nullptr) {
-        m_pPane->UpdateWindow();
+    if (panePart != nullptr) {
+        panePart->UpdateWindow();
     }
 }
 

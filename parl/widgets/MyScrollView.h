@@ -23,7 +23,9 @@ public:
     // when the container cannot be created.
     int CreateWithScrollBar(const RECT* area, MScrollViewObserver* observer, fw::Window* parent);
     // Invalidates the bar and the pane (with erase) and paints both at once.
-    void RefreshPanes();
+    void RefreshPanes() { RefreshParts(true, true); }
+    // The same for the parts asked for only; the others keep their picture.
+    void RefreshParts(bool bar, bool pane);
 
     CMyScroll* GetBar() const { return m_pBar; }
     CMyShowView* GetPane() const { return m_pPane; }
@@ -97,6 +99,9 @@ public:
     void Paint(HDC dc, const RECT* area) override;
 
 protected:
+    // Paints only the part waiting for a paint; the double buffer keeps the
+    // rest.
+    void OnPaint() override;
     void OnDraw(HDC dc) override;
     BOOL OnEraseBkgnd(HDC dc) override;
     void OnMouseMove(UINT flags, POINT point) override;

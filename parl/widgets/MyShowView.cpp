@@ -16,6 +16,18 @@ void CMyShowView::Paint(HDC dc, const RECT* area)
     }
 }
 
+void CMyShowView::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(&paint);
+    RECT client;
+    GetClientRect(&client);
+    if (m_pCushion != nullptr) {
+        m_pCushion->PaintPart(&client, paint.rcPaint, dc);
+    }
+    EndPaint(&paint);
+}
+
 void CMyShowView::OnDraw(HDC dc)
 {
     RECT client;

@@ -1,6 +1,7 @@
 #include "widgets/SkinFolder.h"
 
 #include "platform/Drawing.h"
+#include "widgets/SharedPictures.h"
 
 std::u16string SkinFilePath(std::u16string_view fileName)
 {
@@ -14,23 +15,25 @@ std::u16string SkinPicturePath(std::u16string_view baseName)
 
 HBITMAP LoadSkinFile(std::u16string_view fileName)
 {
-    return platform::LoadBitmapFile(SkinFilePath(fileName));
+    return AcquireSharedPicture(SkinFilePath(fileName));
 }
 
 HBITMAP LoadSkinPicture(std::u16string_view baseName)
 {
-    return platform::LoadBitmapFile(SkinPicturePath(baseName));
+    return AcquireSharedPicture(SkinPicturePath(baseName));
 }
 
 HBITMAP LoadPictureFile(const char16_t* fileName)
 {
-    return fileName == nullptr || *fileName == u'\0' ? nullptr : platform::LoadBitmapFile(std::u16string(fileName));
+    return fileName == nullptr || *fileName == u'\0' ? nullptr : AcquireSharedPicture(std::u16string(fileName));
 }
 
 void DeletePicture(HBITMAP& picture)
 {
     if (picture != nullptr) {
-        platform::DeleteObject(picture);
+        if (!ReleaseSharedPicture(picture)) {
+            platform::DeleteObject(picture);
+        }
         picture = nullptr;
     }
 }

@@ -9,10 +9,12 @@
 #include "events/EventRoad.h"
 #include "events/Messages.h"
 #include "frame/MainFrame.h"
+#include "lists/SentenceList.h"
 #include "pages/BarPages.h"
 #include "pages/ListPages.h"
 #include "platform/Sync.h"
 #include "upgrade/Upgrade.h"
+#include "widgets/DoubleCushion.h"
 #include "widgets/CheckButton.h"
 #include "widgets/CommandButton.h"
 
@@ -193,6 +195,60 @@ TEST_F(MainFrameTest, ShownListsRunTheirRepaintTimersAndHiddenOnesDoNot)
     EXPECT_FALSE(HasTimer(frame->m_pKeySentenceTestWnd->GetSafeHwnd(), CListWindowBase::TIMER_REPAINT));
 }
 
+TEST_F(MainFrameTest, NoHiddenPageRunsATimerInAnyMode)
+{
+    CreateFrame();
+    const UINT_PTR pageTimers[] = {CListWindowBase::TIMER_REPAINT,
+                                   CListWindowBase::TIMER_REVEAL,
+                                   CListWindowBase::TIMER_MIC_ANIMATION,
+                                   CListWindowBase::TIMER_POINT_ANIMATION,
+                                   CListWindowBase::TIMER_RESULT_FADE,
+                                   CKeySentenceTestWnd::TIMER_TEST_MIC_ANIMATION,
+                                   CKeySentenceTestWnd::TIMER_TEST_POINT_ANIMATION,
+                                   CFreeParlWnd::TIMER_REPAINT_PARTNER,
+                                   CFreeParlWnd::TIMER_REPAINT_LEARNER,
+                                   CFreeParlWnd::TIMER_WORD_REVEAL,
+                                   CFreeParlWnd::TIMER_HINT_FADE,
+                                   CTestButtonWnd::TIMER_TEST_COUNTER};
+    for (int mode : {3, 4, 5, 6, 7, 2, 1}) {
+        frame->ShowPage(mode);
+        // The goal dialog's end restarts the three lists' timers, shown or not.
+        frame->StopListTimers();
+        frame->StartListTimers();
+        PumpMessagesFor(100);
+        for (fw::Window* page : {static_cast<fw::Window*>(frame->m_pKeySentenceWnd),
+                                 static_cast<fw::Window*>(frame->m_pKeySentenceTestWnd),
+                                 static_cast<fw::Window*>(frame->m_pDialogTrainingWnd),
+                                 static_cast<fw::Window*>(frame->m_pDialogTestWnd),
+                                 static_cast<fw::Window*>(frame->m_pFreeParlWnd),
+                                 static_cast<fw::Window*>(frame->m_pTestButtonWnd)}) {
+            if (page->IsWindowVisible()) {
+                continue;
+            }
+            for (UINT_PTR timer : pageTimers) {
+                EXPECT_FALSE(HasTimer(page->GetSafeHwnd(), timer)) << "mode " << mode << ", timer " << timer;
+            }
+        }
+    }
+}
+
+TEST_F(MainFrameTest, TheTestCounterAndItsListPaintNothingWhileNothingChanges)
+{
+    CreateFrame();
+    SentenceList.assign(3, SentenceItem{});
+    frame->ShowPage(6);
+    PumpMessagesFor(100);
+    const std::uint64_t paints = CDoubleCushion::PaintsSoFar();
+    PumpMessagesFor(500); // a hundred counter ticks, twenty-five list ticks
+    EXPECT_EQ(CDoubleCushion::PaintsSoFar(), paints);
+
+    SentenceList[1].colour = kColourPassed;
+    PumpMessagesFor(20);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 1);
+    EXPECT_GT(CDoubleCushion::PaintsSoFar(), paints);
+    SentenceList.clear();
+}
+
 TEST_F(MainFrameTest, ButtonStateOperationsEnableCheckAndRetipTheirButton)
 {
     CreateFrame();
@@ -294,9 +350,15 @@ TEST_F(MainFrameTest, TheGoalDialogShowsTheLessonsPictureAndStopsTheListsMeanwhi
     EXPECT_TRUE(driver.stillOpenAfterClickOutsideCloseArea);
     EXPECT_FALSE(IsWindow(driver.dialog));
     EXPECT_EQ(Current().calls, std::vector<std::string>{"DisplayGoalEndEvent(0)"});
-    for (HWND list : {frame->m_pKeySentenceWnd->GetSafeHwnd(), frame->m_pDialogTestWnd->GetSafeHwnd(),
-                      frame->m_pDialogTrainingWnd->GetSafeHwnd()}) {
-        EXPECT_TRUE(HasTimer(list, 4097)) << "restarted, hidden or not";
+    // Restarted for all three; a hidden list's timer waits until it shows.
+    EXPECT_TRUE(HasTimer(frame->m_pKeySentenceWnd->GetSafeHwnd(), 4097));
+    for (CListWindowBase* hidden : {static_cast<CListWindowBase*>(frame->m_pDialogTestWnd),
+                                    static_cast<CListWindowBase*>(frame->m_pDialogTrainingWnd)}) {
+        EXPECT_FALSE(HasTimer(hidden->GetSafeHwnd(), 4097));
+        hidden->ShowWindow(SW_SHOW);
+        EXPECT_TRUE(HasTimer(hidden->GetSafeHwnd(), 4097));
+        hidden->ShowWindow(SW_HIDE);
+        EXPECT_FALSE(HasTimer(hidden->GetSafeHwnd(), 4097));
     }
 }
 

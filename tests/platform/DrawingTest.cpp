@@ -141,6 +141,40 @@ TEST(Drawing, DeadHandlesAreRefusedButSelectedObjectsStayUsable)
     EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
 }
 
+TEST(Drawing, ANarrowedClipKeepsEveryDrawingInsideUntilItIsReset)
+{
+    Canvas canvas(10, 10, kWhite);
+    EXPECT_EQ(IntersectClipRect(canvas.dc, 2, 3, 6, 8), SIMPLEREGION);
+    EXPECT_EQ(IntersectClipRect(canvas.dc, 4, 0, 10, 10), SIMPLEREGION) << "narrowing again takes the overlap";
+    RECT box{};
+    EXPECT_EQ(GetClipBox(canvas.dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.top, 3);
+    EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(box.bottom, 8);
+
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT all{0, 0, 10, 10};
+    FillRect(canvas.dc, &all, red);
+    Canvas source(10, 10, kBlue);
+    BitBlt(canvas.dc, 0, 0, 10, 10, source.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 5), CLR_INVALID) << "outside the clip nothing is read either";
+    EXPECT_EQ(IntersectClipRect(canvas.dc, 20, 20, 30, 30), NULLREGION);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, nullptr), SIMPLEREGION);
+    struct Probe {
+        int x;
+        int y;
+        COLORREF colour;
+    };
+    for (const Probe& probe : {Probe{4, 3, kBlue}, Probe{5, 7, kBlue}, Probe{3, 5, kWhite}, Probe{6, 5, kWhite},
+                               Probe{5, 2, kWhite}, Probe{5, 8, kWhite}}) {
+        EXPECT_EQ(GetPixel(canvas.dc, probe.x, probe.y), probe.colour) << probe.x << ", " << probe.y;
+    }
+    FillRect(canvas.dc, &all, red);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), kRed) << "the whole bitmap again";
+    DeleteObject(red);
+}
+
 TEST(Regions, RoundedWindowRegionHitTestByPixels)
 {
     // The main window's shape: 1024 x 576 with 20 x 20 corners.

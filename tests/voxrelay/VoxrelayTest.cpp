@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
 #include "ScriptedProvider.h"
 #include "Voxrelay.h"
+#include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualTime.h"
 
@@ -307,4 +309,27 @@ TEST_F(VoxrelayTest, TheMicrophoneCallbackIgnoresAMissingFront)
     EXPECT_EQ(CVoxrelay::s_ThreadProc(nullptr), 0u);
     platform::PumpMessagesFor(100);
     EXPECT_TRUE(log.received.empty());
+}
+
+TEST_F(VoxrelayTest, AnIdleWorkerSleepsUntilARequestComesInsteadOfPolling)
+{
+    // Real time: a worker that polled would wake the process every few
+    // milliseconds; one that waits for a request does not wake at all.
+    platform::UseVirtualTime(false);
+    CVoxrelay& front = CreatedFront();
+    platform::Sleep(50); // the worker reaches its wait
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    platform::Sleep(500);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 10);
+
+    front.StartupAsr(nullptr); // and a request still wakes it at once
+    for (int waited = 0; waited < 5000 && Log().runs.empty(); waited += 5) {
+        platform::Sleep(5);
+    }
+    EXPECT_EQ(Log().runs.size(), 1u);
+    front.Close();
+    EXPECT_EQ(QueuedResults(), 1);
 }

@@ -14,8 +14,20 @@
 // as the main frame shows it.
 // The backend is headless unless QUORVELLAN_BACKEND names another (sdl2
 // under a virtual X display). The tree itself is left unchanged.
+//
+//   parlshot <installation root> <output.png> <page> --idle=SECONDS
+//
+// is the idle benchmark: once at the page, the program is left alone for
+// SECONDS and one line of figures is printed (CPU, the GUI thread's wake-ups,
+// double-buffered paints and their pixels, resident memory, and the time
+// from start to the first painted window), with the recognition front and
+// its engine running as in Parl itself. Headless, it runs in virtual time,
+// so CPU is the work done per second of the program's clock; on another
+// backend it runs in real time.
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +35,7 @@
 #include <functional>
 #include <string>
 
+#include "IdleMeter.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/DialogTestController.h"
 #include "controllers/FreeParlController.h"
@@ -44,6 +57,7 @@
 #include "platform/VirtualTime.h"
 #include "platform/WindowTree.h"
 #include "platform/framework/Window.h"
+#include "recognition/VoxrelayRecognitionFront.h"
 
 namespace fs = std::filesystem;
 
@@ -310,16 +324,33 @@ bool Drive(const std::string& page)
     return true;
 }
 
-int Shoot(const std::string& page, const std::string& output)
+const auto g_started = std::chrono::steady_clock::now();
+
+int Shoot(const std::string& page, const std::string& output, std::uint64_t idleMs)
 {
+    if (idleMs > 0) {
+        // The benchmark runs the program as a learner starts it, with the
+        // recognition front and its engine.
+        InstallRecognitionFront(MakeVoxrelayRecognitionFront());
+    }
     CQuorvellanApp application;
     if (!application.InitInstance()) {
         std::fprintf(stderr, "parlshot: Parl did not start\n");
         return 1;
     }
+    platform::PumpPendingMessages();
+    platform::FlushPaintingToDisplay();
+    const auto firstPaintMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_started).count();
     const bool driven = Drive(page);
     if (!driven) {
         std::fprintf(stderr, "parlshot: Parl did not reach the page %s\n", page.c_str());
+    }
+    if (driven && idleMs > 0) {
+        const IdleFigures figures = MeasureIdle(idleMs);
+        std::printf("%s first_paint_ms=%lld\n", FormatIdleFigures(page, figures).c_str(),
+                    static_cast<long long>(firstPaintMs));
+        std::fflush(stdout);
     }
     platform::FlushPaintingToDisplay();
     const bool saved = driven && platform::SaveWindowImage(MainWindow, output);
@@ -339,12 +370,17 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr, "usage: parlshot <installation root> <output.png> "
                              "[welcome|courses|key-sentence|key-sentence-test|free-dialog|dialog-training|"
-                             "dialog-test|1..7]\n");
+                             "dialog-test|1..7] [--idle=SECONDS]\n");
         return 2;
     }
     const fs::path root = fs::absolute(argv[1]);
     const std::string output = fs::absolute(argv[2]).string();
     const std::string page = argc > 3 ? argv[3] : "welcome";
+    std::uint64_t idleMs = 0;
+    if (argc > 4 && std::string(argv[4]).rfind("--idle=", 0) == 0) {
+        idleMs = static_cast<std::uint64_t>(std::atof(argv[4] + 7) * 1000.0);
+    }
+    const bool realTime = idleMs > 0 && std::getenv("QUORVELLAN_BACKEND") != nullptr;
 
     std::string pattern = (fs::temp_directory_path() / "parlshot-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -355,14 +391,14 @@ int main(int argc, char** argv)
     int result = 1;
     if (PrepareCopy(root, copy) && ::chdir((copy / "Release").c_str()) == 0) {
         ::setenv("QUORVELLAN_LOCK_DIR", copy.c_str(), 1);
-        platform::UseVirtualTime(true);
+        platform::UseVirtualTime(!realTime);
         platform::InitializeMessageQueue();
         if (std::getenv("QUORVELLAN_BACKEND") != nullptr) {
             platform::StartConfiguredBackend();
         } else {
             platform::StartBackend(platform::BackendKind::Headless);
         }
-        result = Shoot(page, output);
+        result = Shoot(page, output, idleMs);
         platform::StopBackend();
         platform::ShutdownMessageQueue();
     }

@@ -183,8 +183,8 @@ LH_ERROR lh_CreateAcMod(LH_COMPONENT asr, const StreamInterface* streamInterface
         return component->Fail(LH_E_IO, "the pronouncing dictionary could not be read", data->manifest.dictionaryPath);
     }
     data->dictionary = std::move(dictionary);
-    component->Log("acoustic model " + data->manifest.modelFolder + ", dictionary of " +
-                   std::to_string(data->dictionary->Size()) + " words");
+    component->Log("acoustic model " + data->manifest.modelFolder + ", dictionary " +
+                   data->manifest.dictionaryPath);
     *acousticModel = Objects().Add(std::make_unique<AcousticModel>(*component, std::move(data)));
     return LH_OK;
 }

@@ -143,6 +143,22 @@ QUORVELLAN_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 // CLR_INVALID outside the surface or the clip.
 QUORVELLAN_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
 
+// --- clipping -------------------------------------------------------------
+
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+
+// Narrows where the context draws to its clip and the rectangle (logical
+// coordinates); returns NULLREGION when nothing is left, else SIMPLEREGION,
+// 0 for an unknown context.
+QUORVELLAN_EXPORT int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// The box of the clip in logical coordinates; NULLREGION when it is empty.
+QUORVELLAN_EXPORT int GetClipBox(HDC dc, RECT* box);
+// With a null region: the clip goes back to all the context may draw on
+// (the selected bitmap, or the window's paint area). Other regions are not
+// supported here and return 0.
+QUORVELLAN_EXPORT int SelectClipRgn(HDC dc, HRGN region);
+
 // --- images ---------------------------------------------------------------
 
 // Writes a bitmap as PNG (a path ending in ".png") or as a 24-bit BMP

@@ -14,6 +14,7 @@ struct DeviceContext {
     std::shared_ptr<Surface> surface;    // where drawing goes; null: nothing is drawn
     POINT origin{};                      // surface position of logical (0, 0)
     RECT clip{};                         // surface coordinates
+    RECT fullClip{};                     // the clip before any narrowing
     RECT drawn{};                        // surface area touched since creation
     std::shared_ptr<BitmapObject> bitmap;
     std::shared_ptr<PenObject> pen;

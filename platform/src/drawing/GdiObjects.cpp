@@ -182,6 +182,7 @@ HDC CreateWindowContext(HWND window, std::shared_ptr<Surface> surface, POINT ori
     context->surface = std::move(surface);
     context->origin = origin;
     context->clip = clip;
+    context->fullClip = clip;
     context->pen = std::static_pointer_cast<PenObject>(FindObject(Stock().handles[BLACK_PEN]));
     context->brush = std::static_pointer_cast<BrushObject>(FindObject(Stock().handles[WHITE_BRUSH]));
     context->font = DefaultFont();
@@ -270,6 +271,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         context->surface = context->bitmap->surface;
         context->origin = POINT{};
         context->clip = context->surface ? context->surface->Bounds() : RECT{};
+        context->fullClip = context->clip;
         return previous ? HandleOfObject(previous.get()) : nullptr;
     }
     case GdiKind::Pen: {
