@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -89,6 +90,19 @@ UsageRecord ReadUsageRecord(const fs::path& path)
     return record;
 }
 
+// 16-bit mono PCM at 16 kHz, all zero.
+std::string SilentWave(std::uint32_t samples)
+{
+    auto le32 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 24)};
+    };
+    auto le16 = [](std::uint16_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
+    const std::uint32_t bytes = samples * 2;
+    return "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(16000) + le32(32000) + le16(2) +
+           le16(16) + "data" + le32(bytes) + std::string(bytes, '\0');
+}
+
 class ParlProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,6 +114,10 @@ protected:
                                     "[Service]\r\nServiceHost=127.0.0.1\r\nServicePort=1\r\n");
         fs::remove(tree.Release() / "my_rec_adapt.dat");
         fs::remove(tree.Data() / "statistic.bin");
+        // A microphone that hears a second of silence: the recogniser starts.
+        testsupport::WriteWholeFile(tree.Release() / "silence.wav", SilentWave(16000));
+        testsupport::WriteWholeFile(tree.Release() / "platform.ini",
+                                    "[Audio]\nInput=file\nInputFile=silence.wav\n");
     }
 
     std::string Output() const { return testsupport::ReadWholeFile(elsewhere.Path() / "output.log"); }

@@ -264,7 +264,7 @@ TEST_F(DisplayBoxTest, WithoutAWindowManagerAMinimisedWindowStaysOnScreenAndTake
     // Xvfb has no window manager: nobody iconifies the window.
     owner.ShowWindow(SW_MINIMIZE);
     PumpMessagesFor(500);
-    EXPECT_FALSE(owner.IsIconic()) << "the X server never unmapped it";
+    EXPECT_FALSE(IsIconic(owner.GetSafeHwnd())) << "the X server never unmapped it";
     RECT rect;
     owner.GetWindowRect(&rect);
     ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
@@ -277,5 +277,5 @@ TEST_F(DisplayBoxTest, WithoutAWindowManagerAMinimisedWindowStaysOnScreenAndTake
     PumpMessagesFor(300);
     owner.ShowWindow(SW_SHOW);
     PumpMessagesFor(500);
-    EXPECT_FALSE(owner.IsIconic()) << "mapped again";
+    EXPECT_FALSE(IsIconic(owner.GetSafeHwnd())) << "mapped again";
 }
