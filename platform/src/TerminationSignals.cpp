@@ -19,7 +19,9 @@ constexpr char kStop = 0;
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM};
 
 int g_pipe[2] = {-1, -1};
-std::thread g_watcher;
+// Never destroyed: a program that calls exit() while watching must not be
+// ended by a joinable thread's destructor.
+std::thread* g_watcher = nullptr;
 
 struct CloseTarget {
     std::mutex mutex;
@@ -98,7 +100,7 @@ bool WatchTerminationSignals()
     }
     ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK); // a handler never blocks on a full pipe
     try {
-        g_watcher = std::thread(Watch, g_pipe[0]);
+        g_watcher = new std::thread(Watch, g_pipe[0]);
     } catch (...) {
         ClosePipe();
         return false;
@@ -119,14 +121,16 @@ void SetTerminationSignalWindow(HWND window)
 
 void StopTerminationSignalWatch()
 {
-    if (!g_watcher.joinable()) {
+    if (g_watcher == nullptr) {
         return;
     }
     SetDisposition(SIG_DFL, 0);
     const char byte = kStop;
     while (::write(g_pipe[1], &byte, 1) < 0 && errno == EINTR) {
     }
-    g_watcher.join();
+    g_watcher->join();
+    delete g_watcher;
+    g_watcher = nullptr;
     ClosePipe();
     auto& target = Target();
     std::lock_guard lock(target.mutex);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -69,6 +70,19 @@ bool ShowsAllProbes(const testsupport::ScreenPicture& screen, POINT frameOrigin,
     });
 }
 
+// The caption bar of a message box stands above the middle of the screen:
+// the notice about a missing headset, on a machine without a microphone.
+bool MessageBoxCaptionShown(const testsupport::ScreenPicture& screen)
+{
+    constexpr std::uint32_t kCaptionColour = 0x2D5FA0;
+    for (int y = 200; y < 400 && screen.width == 1280; ++y) {
+        if (screen.At(640, y) == kCaptionColour) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
@@ -82,8 +96,7 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
     ASSERT_NE(welcome, nullptr);
 
     // What the learner sees once everything is painted: the frame's own
-    // background in its margins, the welcome page's picture at its corners
-    // (a message box about a missing headset may stand in the middle).
+    // background in its margins, the welcome page's picture at its corners.
     constexpr POINT kWelcomePlace{10, 79};
     std::vector<Probe> probes;
     for (const POINT margin : {POINT{5, 100}, POINT{1018, 300}, POINT{500, 4}, POINT{500, 570}}) {
@@ -97,11 +110,17 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
     ASSERT_GT(parl, 0);
     const POINT origin{(1280 - kFrameWidth) / 2, (800 - kFrameHeight) / 2};
     bool shown = false;
+    bool answeredNotice = false;
     testsupport::ScreenPicture screen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!shown && std::chrono::steady_clock::now() < deadline) {
         screen = testsupport::CaptureScreen();
         shown = ShowsAllProbes(screen, origin, probes);
+        if (!shown && !answeredNotice && MessageBoxCaptionShown(screen)) {
+            // The learner reads the notice and presses Enter: the first page
+            // comes after it.
+            answeredNotice = testsupport::MovePointerTo(640, 400) && testsupport::PressKey("Return");
+        }
         if (!shown) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a real process: poll the display
         }
