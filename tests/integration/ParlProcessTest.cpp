@@ -133,6 +133,7 @@ TEST_F(ParlProcessTest, StartedFromAnotherFolderItQuitsOnASignalAsByItsCloseButt
 {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+        testsupport::TempFolder lockFolder; // the lock file of the run before stays
         fs::remove(tree.Release() / "my_rec_adapt.dat");
         fs::remove(tree.Data() / "statistic.bin");
         const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "headless"},
