@@ -127,7 +127,10 @@ void RemoveWhenConfirmed()
 int SecondStage()
 {
     platform::InitializeMessageQueue();
-    platform::StartConfiguredBackend();
+    if (!platform::StartConfiguredBackend()) {
+        platform::ShutdownMessageQueue();
+        return 1; // the question cannot be asked: nothing is removed
+    }
     RemoveWhenConfirmed();
     platform::StopBackend();
     platform::ShutdownMessageQueue();

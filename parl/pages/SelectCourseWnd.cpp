@@ -48,13 +48,18 @@ void CSelectCourseWnd::DeleteResources()
     }
 }
 
+RECT CSelectCourseWnd::ScrolledContent(const RECT& area) const
+{
+    RECT content = area;
+    content.top -= ScrollPosition();
+    content.bottom -= ScrollPosition();
+    return content;
+}
+
 void CSelectCourseWnd::Draw(HDC dc, const RECT* area)
 {
     DrawBitmap(m_hBackground, dc, area->left, area->top);
-    RECT content = *area;
-    content.top -= ScrollPosition();
-    content.bottom -= ScrollPosition();
-    DrawCourseList(content, dc, true);
+    DrawCourseList(ScrolledContent(*area), dc, true);
 }
 
 int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC dc, bool draw)
@@ -87,8 +92,13 @@ int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC dc, bool draw)
     return y - area.bottom;
 }
 
-int CSelectCourseWnd::EntryAt(POINT point) const
+int CSelectCourseWnd::EntryAt(POINT point)
 {
+    // The titles' rectangles are those of the last layout, which a measure
+    // without the scroll position may have made: lay out as the pane shows.
+    HDC dc = GetDC();
+    DrawCourseList(ScrolledContent(PaneClientRect()), dc, false);
+    ReleaseDC(dc);
     for (std::size_t index = 0; index < CourseList.size(); ++index) {
         if (RectContainsPoint(CourseList[index].rect, point)) {
             return static_cast<int>(index);

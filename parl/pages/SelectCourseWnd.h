@@ -38,8 +38,10 @@ protected:
     void OnTimer(UINT_PTR timerId) override;
 
 private:
-    // The first entry whose rectangle holds the point, or -1.
-    int EntryAt(POINT point) const;
+    // The entry drawn under the point at the current scroll position, or -1.
+    int EntryAt(POINT point);
+    // `area` moved up by the scroll position: where the titles are laid out.
+    RECT ScrolledContent(const RECT& area) const;
     void RepaintPanes();
     void DeleteResources();
 

@@ -26,7 +26,13 @@ void CMyScroll::SetRange(int overflow)
 
 void CMyScroll::Wheel(int delta)
 {
+    const int before = m_position;
     m_position = PositionAfterWheel(m_position, delta, m_range);
+    // A list without a repaint timer (the course list) shows the new
+    // position only when told.
+    if (m_position != before && m_pContainer != nullptr) {
+        m_pContainer->RefreshPanes();
+    }
 }
 
 void CMyScroll::Paint(HDC dc, const RECT*)

@@ -61,7 +61,8 @@ public:
     // range = overflow when positive, else 0; the position is clamped.
     void SetRange(int overflow);
     bool IsDragging() const { return m_dragOffset != -1; }
-    // Moves the position by a wheel delta (120 per notch).
+    // Moves the position by a wheel delta (120 per notch) and repaints the
+    // container when it moved.
     void Wheel(int delta);
 
     void Paint(HDC dc, const RECT* area) override;

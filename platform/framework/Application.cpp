@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/MessageQueue.h"
+#include "platform/TerminationSignals.h"
 
 namespace fw {
 
@@ -24,8 +25,11 @@ Application::~Application()
 int Application::Run()
 {
     platform::InitializeMessageQueue();
-    platform::StartConfiguredBackend();
+    if (!platform::StartConfiguredBackend()) {
+        return kExitNoBackend;
+    }
     InstallFrameworkHooks();
+    platform::WatchTerminationSignals();
     int exitCode = 0;
     if (InitInstance()) {
         exitCode = platform::RunMessageLoop();
@@ -33,6 +37,7 @@ int Application::Run()
     if (m_mainWindow != nullptr && m_mainWindow->IsCreated()) {
         m_mainWindow->DestroyWindow(); // the loop ended without it: its shut-down still runs
     }
+    platform::StopTerminationSignalWatch();
     const int instanceExit = ExitInstance();
     platform::StopBackend();
     return exitCode != 0 ? exitCode : instanceExit;

@@ -3,6 +3,7 @@
 #include "../src/QueueHooks.h"
 #include "platform/Input.h"
 #include "platform/Painting.h"
+#include "platform/TerminationSignals.h"
 #include "platform/framework/Application.h"
 
 namespace fw {
@@ -79,6 +80,9 @@ BOOL Window::CreateEx(platform::CREATESTRUCT create)
         return FALSE;
     }
     const HWND handle = platform::CreateWindowEx(create, this);
+    if (handle != nullptr && AfxGetMainWnd() == this) {
+        platform::SetTerminationSignalWindow(handle);
+    }
     return handle != nullptr ? TRUE : FALSE;
 }
 

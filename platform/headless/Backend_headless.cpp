@@ -52,9 +52,10 @@ void LoadScriptedAnswers()
     }
 }
 
-void Start()
+bool Start()
 {
     LoadScriptedAnswers();
+    return true;
 }
 
 void Stop() {}

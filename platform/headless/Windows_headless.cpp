@@ -1,5 +1,8 @@
 #include "Windows_headless.h"
 
+#include "../src/windowing/NativeEvents.h"
+#include "platform/ShowCommands.h"
+
 namespace platform::HeadlessWindows {
 
 namespace {
@@ -8,7 +11,13 @@ constexpr SIZE kScreen{1920, 1080};
 
 void Create(HWND, const detail::NativeWindowSpec&) {}
 void Destroy(HWND) {}
-void Show(HWND, int) {}
+// The simulated display does at once what a window manager does later.
+void Show(HWND window, int command)
+{
+    if (command == SW_MINIMIZE) {
+        detail::NativeWindowMinimized(window);
+    }
+}
 void Move(HWND, const RECT&) {}
 void SetTitle(HWND, const std::u16string&) {}
 void SetShape(HWND, const detail::Region*, int, int) {}

@@ -4,7 +4,7 @@
 
 // The headless backend's display: there is none. Window surfaces live in
 // the window layer, where tests read and save them; the pointer is wherever
-// the last input put it.
+// the last input put it. A minimised window is iconic at once.
 namespace platform::HeadlessWindows {
 
 void Create(HWND window, const detail::NativeWindowSpec& spec);

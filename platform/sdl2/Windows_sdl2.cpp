@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <optional>
 #include <vector>
 #include <unordered_map>
@@ -284,9 +286,32 @@ NativeWindow* Find(HWND window)
     return found == windows.end() ? nullptr : &found->second;
 }
 
+// SDL falls back to drivers that show nothing (offscreen, dummy) when no
+// display answers; only a driver asked for by name may be one of those.
+bool OnRealDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    const std::string name = driver;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return name == "x11" || name == "wayland" || (requested != nullptr && name == requested);
+}
+
+void ReportNoDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "Quorvellan needs a graphical display and found none (%s%s).\n"
+                 "Start it from a desktop session, under a virtual display (xvfb-run -a ./Parl.exe),\n"
+                 "or without any display with QUORVELLAN_BACKEND=headless.\n",
+                 display == nullptr ? "DISPLAY is not set" : "cannot open DISPLAY ", display == nullptr ? "" : display);
+}
+
 } // namespace
 
-void Start()
+bool Start()
 {
     auto& display = TheDisplay();
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -295,12 +320,18 @@ void Start()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     display.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (display.video && !OnRealDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        display.video = false;
+    }
     if (!display.video) {
-        std::fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
+        ReportNoDisplay();
+        return false;
     }
     display.wakeEvent = SDL_RegisterEvents(1);
     g_wakeEnabled = display.wakeEvent != static_cast<Uint32>(-1);
     SetLoopWaiter(LoopWaiter{Wait, Wake});
+    return true;
 }
 
 void Stop()
@@ -368,6 +399,11 @@ void Show(HWND window, int command)
         SDL_ShowWindow(native->window);
         if (command != SW_SHOWNA && !native->spec.tool) {
             SDL_RaiseWindow(native->window);
+            if (native->spec.owner != nullptr) {
+                // A dialog or message box takes the keys even where no window
+                // manager hands the focus over.
+                SDL_SetWindowInputFocus(native->window);
+            }
         }
         break;
     }

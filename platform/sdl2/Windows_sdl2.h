@@ -7,9 +7,10 @@
 // events into window-layer input. GUI thread, but for the loop's wake.
 namespace platform::Sdl2Windows {
 
-// Starts the video subsystem and installs the loop waiter; without a
-// display the program runs on, its windows unseen.
-void Start();
+// Starts the video subsystem on a real display (X11 or Wayland) and
+// installs the loop waiter. False, with what to do instead on standard
+// error, when there is no display: windows nobody can see help no one.
+bool Start();
 void Stop();
 
 void Create(HWND window, const detail::NativeWindowSpec& spec);

@@ -31,14 +31,14 @@ const detail::BackendTable& detail::ActiveBackend()
     return TableOf(g_kind);
 }
 
-void StartBackend(BackendKind kind)
+bool StartBackend(BackendKind kind)
 {
     if (g_started) {
         StopBackend();
     }
     g_kind = kind;
-    g_started = true;
-    TableOf(kind).start();
+    g_started = TableOf(kind).start();
+    return g_started;
 }
 
 void StopBackend()
@@ -54,7 +54,7 @@ BackendKind CurrentBackend()
     return g_kind;
 }
 
-BackendKind StartConfiguredBackend()
+bool StartConfiguredBackend()
 {
     std::string choice;
     if (const char* variable = std::getenv("QUORVELLAN_BACKEND"); variable != nullptr) {
@@ -66,8 +66,7 @@ BackendKind StartConfiguredBackend()
     if (kind == BackendKind::Headless && ReadProfileInt("Platform", "VirtualTime", 0, PlatformSettingsPath()) != 0) {
         UseVirtualTime(true);
     }
-    StartBackend(kind);
-    return kind;
+    return StartBackend(kind);
 }
 
 } // namespace platform

@@ -22,7 +22,8 @@ struct NativeWindowSpec {
 
 struct BackendTable {
     const char* name;
-    void (*start)();
+    // False when the backend cannot serve (it has said why on standard error).
+    bool (*start)();
     void (*stop)();
     int (*messageBox)(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
     bool (*openUrl)(const std::string& url);
@@ -31,7 +32,8 @@ struct BackendTable {
     // createWindow before the first showWindow; the rest only after it.
     void (*createWindow)(HWND window, const NativeWindowSpec& spec);
     void (*destroyWindow)(HWND window);
-    // SW_HIDE, SW_SHOW, SW_SHOWNA, SW_MINIMIZE or SW_RESTORE.
+    // SW_HIDE, SW_SHOW, SW_SHOWNA, SW_MINIMIZE or SW_RESTORE. A minimised
+    // window is iconic only once the backend calls NativeWindowMinimized.
     void (*showWindow)(HWND window, int command);
     void (*moveWindow)(HWND window, const RECT& screenRect);
     void (*setTitle)(HWND window, const std::u16string& title);

@@ -47,6 +47,8 @@ struct QueueState {
     std::uintptr_t nextHandle = 0x100;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::deque<MSG> posted;
+    std::deque<MSG> outerPosted; // for the outermost loop only
+    int modalDepth = 0;          // nested loops running; GUI thread
     std::deque<InputItem> input;
     std::vector<Timer> timers;
     bool quitPending = false;
@@ -153,6 +155,17 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
             }
             return true;
         }
+        if (!queue.outerPosted.empty()) {
+            if (queue.modalDepth > 0) {
+                out = MSG{nullptr, WM_NULL, 0, 0, GetTickCount()}; // wakes the nested loop so it can end
+                return true;
+            }
+            out = queue.outerPosted.front();
+            if (remove) {
+                queue.outerPosted.pop_front();
+            }
+            return true;
+        }
     }
     if (TakeInput(queue, out, remove)) {
         return true;
@@ -203,6 +216,12 @@ bool PreTranslated(QueueState& queue, const MSG& message)
     return hook && hook(message);
 }
 
+bool OuterLoopMessageWaiting(QueueState& queue)
+{
+    std::lock_guard lock(queue.mutex);
+    return !queue.outerPosted.empty();
+}
+
 bool QuitPending(QueueState& queue)
 {
     std::lock_guard lock(queue.mutex);
@@ -226,7 +245,9 @@ void BlockRealTime(QueueState& queue, std::uint64_t untilMs)
         return;
     }
     std::unique_lock lock(queue.mutex);
-    auto ready = [&] { return !queue.sent.empty() || !queue.posted.empty() || !queue.input.empty() || queue.quitPending; };
+    auto ready = [&] { return !queue.sent.empty() || !queue.posted.empty() || !queue.outerPosted.empty() || !queue.input.empty() ||
+               queue.quitPending;
+    };
     if (timeoutMs < 0) {
         queue.arrived.wait(lock, ready);
     } else {
@@ -263,6 +284,7 @@ void ShutdownMessageQueue()
     queue.handlers.clear();
     queue.sent.clear();
     queue.posted.clear();
+    queue.outerPosted.clear();
     queue.input.clear();
     queue.timers.clear();
     queue.quitPending = false;
@@ -293,6 +315,7 @@ void UnregisterWindowHandle(HWND window)
     std::lock_guard lock(queue.mutex);
     queue.handlers.erase(window);
     std::erase_if(queue.posted, [&](const MSG& message) { return message.hwnd == window; });
+    std::erase_if(queue.outerPosted, [&](const MSG& message) { return message.hwnd == window; });
     std::erase_if(queue.input, [&](const InputItem& item) { return item.message.hwnd == window; });
     std::erase_if(queue.timers, [&](const Timer& timer) { return timer.window == window; });
 }
@@ -493,17 +516,39 @@ int RunMessageLoop()
 bool RunModalLoop(const std::function<bool()>& finished)
 {
     auto& queue = Queue();
+    ++queue.modalDepth;
     MSG message;
+    bool ended = true;
     while (!finished()) {
+        if (OuterLoopMessageWaiting(queue)) {
+            ended = false;
+            break;
+        }
         if (!GetMessage(message)) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
+            ended = false;
+            break;
         }
         if (!PreTranslated(queue, message)) {
             DispatchMessage(message);
         }
     }
-    return true;
+    --queue.modalDepth;
+    return ended;
+}
+
+BOOL PostOuterLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.handlers.contains(window)) {
+            return FALSE;
+        }
+        queue.outerPosted.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
+    }
+    Wake(queue);
+    return TRUE;
 }
 
 int PumpPendingMessages()
@@ -521,6 +566,9 @@ int PumpPendingMessages()
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam)); // left for the real loop
             return dispatched;
+        }
+        if (message.message == WM_NULL && message.hwnd == nullptr) {
+            return dispatched; // a message waits for the outer loop: the nested loop ends first
         }
         if (!PreTranslated(queue, message)) {
             DispatchMessage(message);

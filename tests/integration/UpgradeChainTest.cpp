@@ -45,7 +45,11 @@ protected:
     // until the chain it starts has ended.
     void RunChain()
     {
-        ASSERT_EQ(sandbox.Run(PARL_EXE, sandbox.Release()), 0);
+        // The program works in its own folder: a copy of the built one
+        // beside the stand-in, under another name.
+        const fs::path parl = sandbox.Release() / "built-parl.exe";
+        fs::copy_file(PARL_EXE, parl, fs::copy_options::overwrite_existing);
+        ASSERT_EQ(sandbox.Run(parl.string(), sandbox.Release()), 0);
         ASSERT_TRUE(sandbox.WaitUntilQuiet());
         const std::string told = "[message box] 升级提示: Parl新版，已升级完毕！ -> 1";
         EXPECT_NE(sandbox.Output().find(told), std::string::npos) << sandbox.Output();

@@ -66,6 +66,9 @@ protected:
 // limit (it is then ended).
 int RunParl(const std::filesystem::path& release, const std::string& lockFolder, int limitMs)
 {
+    // The program works in its own folder: it runs from the installation.
+    const std::filesystem::path parl = release / "Parl.exe";
+    std::filesystem::copy_file(PARL_EXE, parl, std::filesystem::copy_options::overwrite_existing);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int output = ::open((release / "parl-output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -78,7 +81,7 @@ int RunParl(const std::filesystem::path& release, const std::string& lockFolder,
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.c_str(), 1);
         // The hand-over records the installation in a key store of the test's.
         ::setenv("QUORVELLAN_REGISTRY_DIR", (lockFolder + "/registry").c_str(), 1);
-        ::execl(PARL_EXE, PARL_EXE, static_cast<char*>(nullptr));
+        ::execl(parl.c_str(), parl.c_str(), static_cast<char*>(nullptr));
         ::_exit(91);
     }
     for (int waited = 0; waited <= limitMs; waited += 10) {

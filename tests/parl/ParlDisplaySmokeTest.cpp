@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "DisplayScreen.h"
 #include "TempFolder.h"
@@ -49,31 +52,74 @@ COLORREF ToColour(std::uint32_t pixel)
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
+// A point of the frame and the skin picture that must show there.
+struct Probe {
+    POINT frame;
+    HBITMAP picture;
+    POINT inPicture;
+};
+
+bool ShowsAllProbes(const testsupport::ScreenPicture& screen, POINT frameOrigin, const std::vector<Probe>& probes)
+{
+    if (screen.width != 1280) {
+        return false;
+    }
+    return std::all_of(probes.begin(), probes.end(), [&](const Probe& probe) {
+        return ToColour(screen.At(frameOrigin.x + probe.frame.x, frameOrigin.y + probe.frame.y)) ==
+               PixelOf(probe.picture, probe.inPicture.x, probe.inPicture.y);
+    });
+}
+
+// The caption bar of a message box stands above the middle of the screen:
+// the notice about a missing headset, on a machine without a microphone.
+bool MessageBoxCaptionShown(const testsupport::ScreenPicture& screen)
+{
+    constexpr std::uint32_t kCaptionColour = 0x2D5FA0;
+    for (int y = 200; y < 400 && screen.width == 1280; ++y) {
+        if (screen.At(640, y) == kCaptionColour) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-TEST(ParlDisplaySmoke, ParlShowsItsMainFrameOnTheDemoInstallation)
+TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
 {
     testsupport::TempFolder lockFolder;
     testsupport::InstallationTree tree;
     tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
     HBITMAP background = platform::LoadBitmapFile((tree.Skin() / "Background.bmp").string());
+    HBITMAP welcome = platform::LoadBitmapFile((tree.Skin() / "WelcomeBackground.bmp").string());
     ASSERT_NE(background, nullptr) << "the demo installation has its skin";
+    ASSERT_NE(welcome, nullptr);
+
+    // What the learner sees once everything is painted: the frame's own
+    // background in its margins, the welcome page's picture at its corners.
+    constexpr POINT kWelcomePlace{10, 79};
+    std::vector<Probe> probes;
+    for (const POINT margin : {POINT{5, 100}, POINT{1018, 300}, POINT{500, 4}, POINT{500, 570}}) {
+        probes.push_back(Probe{margin, background, margin});
+    }
+    for (const POINT corner : {POINT{3, 3}, POINT{1000, 3}, POINT{3, 440}, POINT{1000, 440}}) {
+        probes.push_back(Probe{POINT{kWelcomePlace.x + corner.x, kWelcomePlace.y + corner.y}, welcome, corner});
+    }
 
     const pid_t parl = StartParl(tree, lockFolder.Path().string());
     ASSERT_GT(parl, 0);
-    // The frame is centred on the 1280 x 800 screen; a message box about the
-    // missing headset may stand in its middle, so look along its edges.
-    const int left = (1280 - kFrameWidth) / 2;
-    const int top = (800 - kFrameHeight) / 2;
-    const POINT probes[] = {{20, 300}, {5, 100}, {1000, 500}, {300, 560}, {700, 40}};
+    const POINT origin{(1280 - kFrameWidth) / 2, (800 - kFrameHeight) / 2};
     bool shown = false;
+    bool answeredNotice = false;
     testsupport::ScreenPicture screen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!shown && std::chrono::steady_clock::now() < deadline) {
         screen = testsupport::CaptureScreen();
-        shown = screen.width == 1280;
-        for (const POINT& probe : probes) {
-            shown = shown && ToColour(screen.At(left + probe.x, top + probe.y)) == PixelOf(background, probe.x, probe.y);
+        shown = ShowsAllProbes(screen, origin, probes);
+        if (!shown && !answeredNotice && MessageBoxCaptionShown(screen)) {
+            // The learner reads the notice and presses Enter: the first page
+            // comes after it.
+            answeredNotice = testsupport::MovePointerTo(640, 400) && testsupport::PressKey("Return");
         }
         if (!shown) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a real process: poll the display
@@ -82,10 +128,12 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameOnTheDemoInstallation)
     ::kill(parl, SIGKILL);
     ::waitpid(parl, nullptr, 0);
     platform::DeleteObject(background);
+    platform::DeleteObject(welcome);
 
-    EXPECT_TRUE(shown) << "the frame shows its background where the skin says";
-    EXPECT_EQ(screen.At(left, top), 0u) << "its corners are rounded off";
-    EXPECT_GT(screen.DistinctColours(left, top, left + kFrameWidth, top + kFrameHeight), 20) << "not blank";
+    EXPECT_TRUE(shown) << "the frame and the welcome page show their skin";
+    EXPECT_EQ(screen.At(origin.x, origin.y), 0u) << "its corners are rounded off";
+    EXPECT_GT(screen.DistinctColours(origin.x, origin.y, origin.x + kFrameWidth, origin.y + kFrameHeight), 20)
+        << "not blank";
     if (!shown) {
         screen.SavePpm("parl-display-smoke.ppm");
     }

@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "PixelProbe.h"
 #include "RecordingController.h"
@@ -167,4 +169,71 @@ TEST_F(SelectCourseWndTest, WithoutACourseListFileTheListIsEmptyAndQuiet)
     PumpMessagesFor(200);
     EXPECT_EQ(page.HoverIndex(), -1);
     EXPECT_TRUE(controller->calls.empty());
+}
+
+namespace {
+
+std::vector<COLORREF> PanePicture(HWND pane)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 330; y += 2) {
+        for (int x = 0; x < 300; x += 2) {
+            pixels.push_back(GetWindowPixel(pane, x, y));
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(SelectCourseWndTest, AScrolledListRepaintsAtOnceAndAClickChoosesTheTitleDrawnUnderThePointer)
+{
+    LoadTitles(30);
+    page.ScrollBar()->SetRange(Measure()); // as the frame does when it shows the list
+    Paint();
+    const int step = CourseList[1].rect.top - CourseList[0].rect.top;
+    const HWND bar = page.ScrollBar()->GetSafeHwnd();
+
+    struct Case {
+        const char* what;
+        std::function<void()> scroll;
+    };
+    const Case cases[] = {
+        {"two notches of the wheel",
+         [&] {
+             SimulateMouseMove(pane, 400, 300); // the pane takes the focus, and with it the wheel
+             SimulateMouseWheel(pane, -240);
+         }},
+        {"the thumb dragged down",
+         [&] {
+             const int thumbTop = pixelprobe::TopmostOf(bar, RECT{0, 0, 4, 330}, CMyScroll::kThumbColour);
+             SimulateMouseButton(bar, WM_LBUTTONDOWN, 2, thumbTop + 2);
+             SimulateMouseMove(bar, 2, thumbTop + 2 + 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        page.SetScrollPosition(0);
+        Paint();
+        c.scroll();
+        PumpPendingMessages();
+        const int position = page.ScrollPosition();
+        ASSERT_GT(position, 0) << c.what;
+        const std::vector<COLORREF> shown = PanePicture(pane);
+        Paint();
+        EXPECT_EQ(shown, PanePicture(pane)) << c.what << ": the pane already showed the new position";
+        SimulateMouseButton(bar, WM_LBUTTONUP, 2, 300);
+        PumpPendingMessages();
+
+        // The frame measures the list unscrolled whenever it shows it.
+        Measure();
+        const int entry = (position + step - 1) / step; // the first title wholly in view
+        ASSERT_LE(entry, 4) << c.what << ": an enabled title is in view";
+        const int drawnTop = entry * step - position;
+        controller->calls.clear();
+        SimulateMouseMove(pane, 32 + 3, drawnTop + 3);
+        SimulateClick(pane, 32 + 3, drawnTop + 3);
+        PumpPendingMessages();
+        EXPECT_EQ(controller->calls, std::vector<std::string>{"SelectCourseEvent(" + std::to_string(entry + 1) + ")"})
+            << c.what;
+    }
 }

@@ -69,6 +69,11 @@ struct RunningParl {
 
 RunningParl StartParl(const InstallationTree& tree, const std::string& lockFolder)
 {
+    // The program works in its own folder: it runs from the installation.
+    const std::filesystem::path program = tree.Release() / "Parl.exe";
+    if (!std::filesystem::exists(program)) { // a running copy cannot be overwritten
+        std::filesystem::copy_file(PARL_EXE, program);
+    }
     RunningParl run;
     run.outputPath = (tree.Root() / ("parl-output-" + std::to_string(::getpid()) + "-" +
                                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
@@ -85,7 +90,7 @@ RunningParl StartParl(const InstallationTree& tree, const std::string& lockFolde
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.c_str(), 1);
         // The hand-over records the installation in a key store of the test's.
         ::setenv("QUORVELLAN_REGISTRY_DIR", (lockFolder + "/registry").c_str(), 1);
-        ::execl(PARL_EXE, PARL_EXE, static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(91);
     }
     return run;

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+
 #include "DisplayScreen.h"
 #include "platform/Backend.h"
 #include "platform/Drawing.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Painting.h"
 #include "platform/Regions.h"
 #include "platform/TextDrawing.h"
+#include "platform/WindowTree.h"
 #include "platform/framework/Window.h"
 
 // The sdl2 backend on a real (virtual) X display: windows show what they
-// paint, with their shape, and input from the display reaches them.
+// paint, with their shape, and input from the display reaches them; the
+// platform's message box shows and answers; minimising needs the X server's
+// word.
 using namespace platform;
 
 namespace {
@@ -101,4 +109,173 @@ TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
     window.DestroyWindow();
     StopBackend();
     ShutdownMessageQueue();
+}
+
+namespace {
+
+constexpr UINT_PTR kLookTimer = 5;
+
+// The window the boxes are owned by, with a probe that runs on its timer
+// while a box's nested loop runs.
+class OwnerWindow : public PaintedWindow {
+public:
+    std::function<bool()> onTick; // true: done, the timer stops
+
+protected:
+    void OnTimer(UINT_PTR timerId) override
+    {
+        if (timerId == kLookTimer && onTick && onTick()) {
+            KillTimer(kLookTimer);
+        }
+    }
+};
+
+HWND BoxButton(HWND box, int answer)
+{
+    for (HWND child : GetChildWindows(box)) {
+        if (GetDlgCtrlID(child) == answer) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the screen shows the box's surface over `area` (box coordinates).
+bool ScreenShowsBox(const testsupport::ScreenPicture& screen, HWND box, const RECT& area)
+{
+    RECT rect;
+    GetWindowRect(box, &rect);
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (ToColour(screen.At(rect.left + x, rect.top + y)) != GetWindowPixel(box, x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int DarkPixelsOnScreen(const testsupport::ScreenPicture& screen, const RECT& area)
+{
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint32_t pixel = screen.At(x, y);
+            dark += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+class DisplayBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeMessageQueue();
+        ASSERT_TRUE(StartBackend(BackendKind::Sdl2));
+        ASSERT_TRUE(owner.Create(fw::WindowClass{}, u"Quorvellan", WS_POPUP, RECT{0, 0, 1024, 576}, nullptr));
+        owner.CenterWindow();
+        owner.ShowWindow(SW_SHOW);
+        PumpMessagesFor(500);
+    }
+    void TearDown() override
+    {
+        owner.DestroyWindow();
+        StopBackend();
+        ShutdownMessageQueue();
+    }
+
+    OwnerWindow owner;
+};
+
+} // namespace
+
+TEST_F(DisplayBoxTest, TheMessageBoxShowsItsChineseTextAndAnswersClicksAndKeys)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(HWND box)> act;
+        int expected;
+    };
+    const auto click = [](int answer) {
+        return [=](HWND box) {
+            RECT button;
+            GetWindowRect(BoxButton(box, answer), &button);
+            return testsupport::MovePointerTo((button.left + button.right) / 2, (button.top + button.bottom) / 2) &&
+                   testsupport::ClickLeftButton();
+        };
+    };
+    const auto key = [](const char* name) {
+        return [=](HWND box) {
+            RECT rect;
+            GetWindowRect(box, &rect);
+            return testsupport::MovePointerTo(rect.left + 40, rect.top + 60) && testsupport::PressKey(name);
+        };
+    };
+    const Case cases[] = {
+        {"a click on Yes", click(IDYES), IDYES},
+        {"a click on No", click(IDNO), IDNO},
+        {"Enter", key("Return"), IDYES},
+        {"Escape", key("Escape"), IDNO},
+    };
+    for (const Case& c : cases) {
+        testsupport::MovePointerTo(5, 5);
+        bool seen = false;
+        bool acted = false;
+        int darkText = 0;
+        RECT boxRect{};
+        int ticks = 0;
+        owner.onTick = [&] {
+            const HWND box = CurrentMessageBoxWindow();
+            if (box == nullptr) {
+                return false;
+            }
+            FlushPaintingToDisplay();
+            const testsupport::ScreenPicture screen = testsupport::CaptureScreen();
+            GetWindowRect(box, &boxRect);
+            seen = screen.width > 0 && ScreenShowsBox(screen, box, RECT{0, 0, boxRect.Width(), boxRect.Height()});
+            if (!seen && ++ticks < 100) {
+                return false; // not on the display yet
+            }
+            darkText = DarkPixelsOnScreen(screen, RECT{boxRect.left + 20, boxRect.top + 50, boxRect.right - 20,
+                                                       boxRect.top + 70});
+            if (!seen) {
+                screen.SavePpm("message-box-display.ppm");
+            } else if (const char* folder = std::getenv("QUORVELLAN_SCREENSHOT_DIR"); folder != nullptr) {
+                screen.SavePpm(std::string(folder) + "/message-box.ppm"); // the picture in docs/
+            }
+            acted = c.act(box);
+            return true;
+        };
+        owner.SetTimer(kLookTimer, 50);
+        const int answer = ShowSystemMessageBox(owner.GetSafeHwnd(), u"本程序要配套耳麦才能进行语音识别!",
+                                                u"Quorvellan", MB_YESNO | MB_ICONQUESTION);
+        owner.KillTimer(kLookTimer);
+        EXPECT_TRUE(seen) << c.what << ": the box is on the display as it painted itself";
+        EXPECT_TRUE(acted) << c.what;
+        EXPECT_GT(darkText, 150) << c.what << ": its Chinese text is drawn";
+        EXPECT_NEAR((boxRect.left + boxRect.right) / 2, (1280 / 2), 2) << c.what << ": centred on its owner";
+        EXPECT_EQ(answer, c.expected) << c.what;
+    }
+}
+
+TEST_F(DisplayBoxTest, WithoutAWindowManagerAMinimisedWindowStaysOnScreenAndTakesClicks)
+{
+    // Xvfb has no window manager: nobody iconifies the window.
+    owner.ShowWindow(SW_MINIMIZE);
+    PumpMessagesFor(500);
+    EXPECT_FALSE(IsIconic(owner.GetSafeHwnd())) << "the X server never unmapped it";
+    RECT rect;
+    owner.GetWindowRect(&rect);
+    ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
+    ASSERT_TRUE(testsupport::ClickLeftButton());
+    PumpMessagesFor(300);
+    EXPECT_EQ(owner.clicks, 1) << "input still reaches the visible window";
+
+    // Hidden, the window is unmapped: that the X server reports.
+    owner.ShowWindow(SW_HIDE);
+    PumpMessagesFor(300);
+    owner.ShowWindow(SW_SHOW);
+    PumpMessagesFor(500);
+    EXPECT_FALSE(IsIconic(owner.GetSafeHwnd())) << "mapped again";
 }

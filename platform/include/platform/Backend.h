@@ -14,8 +14,11 @@ enum class BackendKind { Sdl2, Headless };
 // "headless"), else from key Backend of section [Platform] in "platform.ini"
 // in the working folder, else sdl2; then starts that backend. Headless runs
 // may also set VirtualTime=1 there. GUI thread, once.
-QUORVELLAN_EXPORT BackendKind StartConfiguredBackend();
-QUORVELLAN_EXPORT void StartBackend(BackendKind kind);
+// Both return false when the backend cannot serve: sdl2 finds no display
+// (it then says so on standard error, with what to do instead). A program
+// ends then rather than run with windows nobody can see.
+QUORVELLAN_EXPORT bool StartConfiguredBackend();
+QUORVELLAN_EXPORT bool StartBackend(BackendKind kind);
 QUORVELLAN_EXPORT void StopBackend();
 QUORVELLAN_EXPORT BackendKind CurrentBackend();
 

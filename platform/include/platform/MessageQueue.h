@@ -59,6 +59,11 @@ QUORVELLAN_EXPORT int RemoveQueuedMessages(HWND window, UINT message);
 // Counts queued posted messages of this number for this window (for tests
 // and diagnostics).
 QUORVELLAN_EXPORT int CountQueuedMessages(HWND window, UINT message);
+// Any thread. Posted for the outermost loop: while a nested loop runs
+// (a dialog, a message box), it makes every nested loop end as a WM_QUIT
+// would, and is delivered once the outer loop takes messages again. For
+// requests, such as a close, that must not run under a modal box.
+QUORVELLAN_EXPORT BOOL PostOuterLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Ends the outermost message loop with this exit code.
 QUORVELLAN_EXPORT void PostQuitMessage(int exitCode);
 
@@ -90,7 +95,8 @@ QUORVELLAN_EXPORT LRESULT DispatchMessage(const MSG& message);
 QUORVELLAN_EXPORT int RunMessageLoop();
 // A nested loop (dialogs, message boxes): dispatches everything, as the
 // outer loop does, until finished() is true after a dispatch. A WM_QUIT ends
-// the nested loop and is posted again for the outer one; returns false then.
+// the nested loop and is posted again for the outer one; returns false then,
+// as it does when a message waits for the outer loop (PostOuterLoopMessage).
 QUORVELLAN_EXPORT bool RunModalLoop(const std::function<bool()>& finished);
 
 // Test driving in virtual time: dispatch everything that is due, advancing

@@ -105,6 +105,8 @@ QUORVELLAN_EXPORT int GetDlgCtrlID(HWND window);
 QUORVELLAN_EXPORT BOOL ShowWindow(HWND window, int command);
 // True when the window and all its ancestors have WS_VISIBLE.
 QUORVELLAN_EXPORT BOOL IsWindowVisible(HWND window);
+// Iconic once the display confirms a minimise (the headless backend does at
+// once); until then the window is on screen and takes input as before.
 QUORVELLAN_EXPORT BOOL IsIconic(HWND window);
 // Returns nonzero when the window was disabled before. A disabled window,
 // and every window inside it, receives no mouse or keyboard input.

@@ -286,10 +286,11 @@ BOOL ShowWindow(HWND window, int command)
         }
         record->style |= WS_VISIBLE;
         EnsureNative(*record);
+        // Only the display can say the window went away: it reports that
+        // through NativeWindowMinimized. A window manager may ignore the
+        // request, and a window still on screen must keep its input.
         if (!record->iconic) {
-            record->iconic = true;
             backend.showWindow(window, SW_MINIMIZE);
-            Send(window, WM_SIZE, SIZE_MINIMIZED, 0);
         }
         break;
     default: {

@@ -7,8 +7,12 @@
 // the settings, calls InitInstance, runs the message loop when it returned
 // TRUE, destroys the main window if the loop ended without that, then calls
 // ExitInstance. The main window is the one the application shows and whose
-// destruction ends the loop.
+// destruction ends the loop. While the loop runs, SIGINT and SIGTERM close
+// the main window as its close button does. When the backend cannot start (no display),
+// Run() returns kExitNoBackend at once, before InitInstance.
 namespace fw {
+
+inline constexpr int kExitNoBackend = 2;
 
 class QUORVELLAN_EXPORT Application {
 public:

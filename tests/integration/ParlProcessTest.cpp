@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "usage/UsageStore.h"
+
+// The built learning program as a process, on a copy of the demo
+// installation: where it works, how it ends on a signal, and what it does
+// without a display.
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Launch {
+    fs::path program;
+    fs::path workingFolder;
+    std::string backend;
+    bool withDisplay = true;
+};
+
+// Starts the program with its output in `output`.
+pid_t StartProgram(const Launch& launch, const fs::path& lockFolder, const fs::path& output)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, STDOUT_FILENO);
+        ::dup2(file, STDERR_FILENO);
+        if (::chdir(launch.workingFolder.c_str()) != 0) {
+            ::_exit(90);
+        }
+        ::setenv("QUORVELLAN_BACKEND", launch.backend.c_str(), 1);
+        ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.c_str(), 1);
+        if (!launch.withDisplay) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+        }
+        ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(91);
+    }
+    return pid;
+}
+
+// The program holds its single-instance lock once it is past its start-up
+// checks, with its signal handling in place.
+bool WaitForLock(const fs::path& lockFolder, pid_t child)
+{
+    for (int waited = 0; waited < 30000; waited += 20) {
+        if (!fs::is_empty(lockFolder)) {
+            return true;
+        }
+        if (::waitpid(child, nullptr, WNOHANG) == child) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The exit code, or -1 when it still ran after the limit (it is ended then).
+int EndOf(pid_t child, int limitMs)
+{
+    const int code = testsupport::WaitForChild(child, limitMs);
+    if (code == -1) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return code;
+}
+
+UsageRecord ReadUsageRecord(const fs::path& path)
+{
+    const std::string bytes = testsupport::ReadWholeFile(path);
+    UsageRecord record{};
+    std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+    return record;
+}
+
+// 16-bit mono PCM at 16 kHz, all zero.
+std::string SilentWave(std::uint32_t samples)
+{
+    auto le32 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 24)};
+    };
+    auto le16 = [](std::uint16_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
+    const std::uint32_t bytes = samples * 2;
+    return "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(16000) + le32(32000) + le16(2) +
+           le16(16) + "data" + le32(bytes) + std::string(bytes, '\0');
+}
+
+class ParlProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
+        // Hermetic: no report leaves the machine, and no previous run's
+        // profile or statistics are there.
+        testsupport::WriteWholeFile(tree.Release() / "service.ini",
+                                    "[Service]\r\nServiceHost=127.0.0.1\r\nServicePort=1\r\n");
+        fs::remove(tree.Release() / "my_rec_adapt.dat");
+        fs::remove(tree.Data() / "statistic.bin");
+        // A microphone that hears a second of silence: the recogniser starts.
+        testsupport::WriteWholeFile(tree.Release() / "silence.wav", SilentWave(16000));
+        testsupport::WriteWholeFile(tree.Release() / "platform.ini",
+                                    "[Audio]\nInput=file\nInputFile=silence.wav\n");
+    }
+
+    std::string Output() const { return testsupport::ReadWholeFile(elsewhere.Path() / "output.log"); }
+
+    testsupport::InstallationTree tree;
+    testsupport::TempFolder elsewhere; // the folder the learner starts it from
+    testsupport::TempFolder lockFolder;
+};
+
+} // namespace
+
+TEST_F(ParlProcessTest, StartedFromAnotherFolderItQuitsOnASignalAsByItsCloseButton)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+        testsupport::TempFolder lockFolder; // the lock file of the run before stays
+        fs::remove(tree.Release() / "my_rec_adapt.dat");
+        fs::remove(tree.Data() / "statistic.bin");
+        const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "headless"},
+                                        lockFolder.Path(), elsewhere.Path() / "output.log");
+        ASSERT_GT(parl, 0);
+        if (!WaitForLock(lockFolder.Path(), parl)) {
+            EndOf(parl, 0);
+            FAIL() << "it did not start\n" << Output();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into its message loop, or not: both must hold
+        ::kill(parl, signalNumber);
+        EXPECT_EQ(EndOf(parl, 30000), 0) << "an orderly end\n" << Output();
+
+        EXPECT_TRUE(fs::exists(tree.Release() / "my_rec_adapt.dat")) << "the speaker profile is saved";
+        const UsageRecord record = ReadUsageRecord(tree.Data() / "statistic.bin");
+        EXPECT_GT(record.begin, 0) << "the run was recorded in its own installation";
+        EXPECT_GE(record.end, record.begin) << "and its end with it";
+        EXPECT_GT(record.end, 0);
+        EXPECT_FALSE(fs::exists(elsewhere.Path() / "my_rec_adapt.dat")) << "nothing is written where it was started";
+    }
+}
+
+TEST_F(ParlProcessTest, WithoutADisplayItEndsAtOnceAndSaysWhy)
+{
+    const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "sdl2", false},
+                                    lockFolder.Path(), elsewhere.Path() / "output.log");
+    ASSERT_GT(parl, 0);
+    const int exitCode = EndOf(parl, 20000);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(exitCode, -1) << "it did not wait with an invisible window";
+    EXPECT_NE(Output().find("needs a graphical display"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("QUORVELLAN_BACKEND=headless"), std::string::npos) << "it says what to do instead";
+    EXPECT_FALSE(fs::exists(tree.Data() / "statistic.bin")) << "no run was started";
+}
