@@ -33,13 +33,6 @@ constexpr double kTypicalMeanWeightFrames = 50.0;
 constexpr int kCepstralSize = 13;
 // The energy of a frame the decoders skipped.
 constexpr float kNoEnergy = -1000.0f;
-// How likely the search holds it, before hearing a word, that the learner
-// said a competitor in its place. Small, so that a competitor wins only
-// where it plainly fits the audio better than the word of the sentence.
-constexpr double kCompetitorPrior = 1e-5;
-// Names the search gives competitors, so that no competitor is taken for a
-// word of the sentences.
-constexpr char kCompetitorMark = '!';
 
 std::string JoinWords(const std::vector<std::string>& words)
 {
@@ -68,7 +61,6 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
                               std::string& error)
 {
     m_dictionary = std::move(dictionary);
-    m_competingWords = std::make_unique<CompetingWords>(m_dictionary);
     m_typicalMean = manifest.cepstralMean.size() == kCepstralSize ? manifest.cepstralMean : std::vector<float>{};
     m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
     if (m_sentenceDecoder == nullptr) {
@@ -121,7 +113,6 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
-                m_vocabulary[word] = {JoinWords(own->second)};
                 continue;
             }
             const std::vector<std::string>* pronunciations =
@@ -137,28 +128,9 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
                     return false;
                 }
             }
-            if (m_vocabulary.count(word) == 0) {
-                m_vocabulary[word] = *pronunciations;
-            }
         }
     }
     return true;
-}
-
-void SentenceRecognizer::AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations)
-{
-    std::vector<std::string>& names = m_competitorsOf[word];
-    for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, m_vocabulary)) {
-        const std::string name = kCompetitorMark + competitor.word;
-        bool added = true;
-        for (std::size_t index = 0; index < competitor.pronunciations.size() && added; ++index) {
-            const std::string variant = index == 0 ? name : name + "(" + std::to_string(index + 1) + ")";
-            added = m_sentenceDecoder->AddWord(variant, competitor.pronunciations[index]);
-        }
-        if (added) {
-            names.push_back(name);
-        }
-    }
 }
 
 bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
@@ -169,8 +141,6 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
         return false;
     }
     std::map<std::string, std::vector<SentenceEntry>> sentences;
-    m_vocabulary.clear();
-    m_competitorsOf.clear();
     for (const auto& context : contexts) {
         if (!AddWordsOf(*context, error)) {
             return false;
@@ -186,9 +156,6 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
                 entries.push_back({sentence.outputText, context->name + "/" + std::to_string(index + 1)});
             }
         }
-    }
-    for (const auto& [word, pronunciations] : m_vocabulary) {
-        AddCompetitorsOf(word, pronunciations);
     }
     m_sentences = std::move(sentences);
     m_continued.clear();
@@ -225,8 +192,6 @@ bool SentenceRecognizer::BuildGrammar()
     grammar->final_state = 1;
     const int32 entryProbability =
         logmath_log(m_sentenceDecoder->LogMath(), 1.0 / static_cast<double>(paths.size()));
-    const auto competitorPenalty = static_cast<int32>(logmath_log(m_sentenceDecoder->LogMath(), kCompetitorPrior) *
-                                                      m_sentenceDecoder->LanguageWeight());
     int nextState = 2;
     for (const std::vector<std::string>& path : paths) {
         int from = 0;
@@ -234,13 +199,6 @@ bool SentenceRecognizer::BuildGrammar()
             const int to = index + 1 == path.size() ? 1 : nextState++;
             const int32 probability = index == 0 ? entryProbability : 0;
             fsg_model_trans_add(grammar, from, to, probability, fsg_model_word_add(grammar, path[index].c_str()));
-            const auto competitors = m_competitorsOf.find(path[index]);
-            if (competitors != m_competitorsOf.end()) {
-                for (const std::string& competitor : competitors->second) {
-                    fsg_model_trans_add(grammar, from, to, probability + competitorPenalty,
-                                        fsg_model_word_add(grammar, competitor.c_str()));
-                }
-            }
             from = to;
         }
     }
@@ -436,11 +394,6 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
 {
     std::vector<Hypothesis> hypotheses;
     const std::string words = m_sentenceDecoder->Hypothesis();
-    const std::size_t competitor = words.find(kCompetitorMark);
-    if (competitor != std::string::npos) {
-        m_lastDecision = "rejected: a competing word fits better (\"" + words + "\")";
-        return hypotheses;
-    }
     const auto sentence = m_sentences.find(words);
     if (sentence == m_sentences.end()) {
         m_lastDecision = "rejected: the grammar found no whole sentence (\"" + words + "\")";

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "CompetingWords.h"
 #include "ContextFile.h"
 #include "ModelManifest.h"
 #include "PocketsphinxDecoder.h"
@@ -30,12 +29,10 @@ struct Hypothesis {
 
 // Recognises one utterance at a time against the sentences of the loaded
 // contexts. Two searches hear the same cepstra, computed once, while the
-// utterance is spoken: one through the sentences, where every word of every
-// sentence stands beside the words a learner may say in its place
-// (CompetingWords), the other through a free phone loop. A sentence is
-// accepted only when each of its words beat its competitors in the search
-// and every stretch of it fits the audio about as well as the free phones
-// do (UtteranceScorer).
+// utterance is spoken: one through the grammar of the sentences, the other
+// through a free phone loop. A sentence is accepted only when every stretch
+// of it fits the audio about as well as the free phones do
+// (UtteranceScorer).
 //
 // The searches normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
@@ -54,7 +51,7 @@ public:
     bool IsOpen() const { return m_sentenceDecoder != nullptr; }
 
     // Replaces the grammar by the sentences of these contexts. On failure
-    // (a word without pronunciation) no sentence is recognised.
+    // (a word without pronunciation) the grammar is unchanged.
     bool SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts, std::string& error);
     std::size_t SentenceCount() const { return m_sentences.size(); }
 
@@ -86,8 +83,6 @@ private:
         std::string startRule;
     };
     bool AddWordsOf(const ContextData& context, std::string& error);
-    // Adds the competitors of the word (said these ways) to the search.
-    void AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations);
     bool BuildGrammar();
     // Computes the cepstra of the samples and passes them on.
     void Analyse(const std::int16_t* samples, std::size_t count);
@@ -104,7 +99,6 @@ private:
     float MeanEnergy(int firstFrame, int lastFrame) const;
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
-    std::unique_ptr<CompetingWords> m_competingWords;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
     // Word sequence ("nice to meet you") -> the sentences that say it.
@@ -112,10 +106,6 @@ private:
     // Word sequences that begin a longer sentence ("is it far" of "is it far
     // from here").
     std::set<std::string> m_continued;
-    // The words of the sentences with their pronunciations.
-    CompetingWords::Vocabulary m_vocabulary;
-    // Word -> the search's names of its competitors ("!had" for "have").
-    std::map<std::string, std::vector<std::string>> m_competitorsOf;
     UtteranceScorer m_scorer;
     bool m_inUtterance = false;
     std::uint32_t m_startTimeMs = 0;
