@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ProviderState.h"
+#include "SpeakerProfileFile.h"
 #include "WavRecording.h"
 
 namespace {
@@ -79,5 +80,10 @@ bool rp_ProcessResult(LH_OBJ result)
     }
     std::printf("|________|________|___________________________\n");
     std::printf("\n");
+    if (count > 0) {
+        // An accepted utterance taught the engine about the speaker: kept
+        // now, so that a program that never closes cleanly loses nothing.
+        SaveSpeakerProfile();
+    }
     return true;
 }

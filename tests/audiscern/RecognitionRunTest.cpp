@@ -354,3 +354,20 @@ TEST_F(RecognitionRunTest, FileRunsRefuseWhatCannotBeRead)
     EXPECT_EQ(_rp_RecognizeWithFile("../data/empty.wav"), RP_FAILURE);
     EXPECT_EQ(_rp_RecognizeWithMemory(nullptr, 0), RP_FAILURE);
 }
+
+TEST_F(RecognitionRunTest, AnAcceptedUtteranceKeepsTheSpeakerProfileAtOnce)
+{
+    const std::filesystem::path profile = tree.Release() / "my_rec_adapt.dat";
+    std::filesystem::remove(profile);
+
+    // A rejected attempt (no hypothesis) leaves the profile as it was.
+    Run({{LH_AUDIOCHAIN_EVENT_RESULT, 900, LH_STOPREASON_END_OF_UTTERANCE, 0}});
+    EXPECT_FALSE(std::filesystem::exists(profile));
+
+    Script().hypotheses = {{5000, "good morning"}};
+    Script().archivedProfile = "profile after an accepted utterance";
+    Run({{LH_AUDIOCHAIN_EVENT_RESULT, 1500, LH_STOPREASON_END_OF_UTTERANCE, 0}});
+    EXPECT_EQ(ReadWholeFile(profile), "profile after an accepted utterance");
+    EXPECT_FALSE(std::filesystem::exists(tree.Release() / "my_rec_adapt.dat.new"));
+    EXPECT_EQ(ResultText(), "5000\tgood morning\n");
+}

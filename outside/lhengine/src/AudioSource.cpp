@@ -14,9 +14,10 @@ namespace {
 // Audio kept from before the begin of speech, so that the decoders hear the
 // onset the detector needed frames to confirm.
 constexpr std::size_t kPrerollFrames = 15;
-// Silence after a whole sentence, accepted as heard, that ends the utterance
-// before the front end's trailing silence.
-constexpr std::uint32_t kSentenceEndSilenceMs = 700;
+// Silence after a whole sentence, accepted as heard and not the beginning of
+// a longer one, that ends the utterance before the front end's trailing
+// silence.
+constexpr std::uint32_t kSentenceEndSilenceMs = 300;
 
 } // namespace
 

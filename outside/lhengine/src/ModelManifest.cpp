@@ -1,10 +1,29 @@
 #include "ModelManifest.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "TextLines.h"
 
 namespace lhengine {
+
+namespace {
+
+bool ParseCepstralMean(const std::string& text, std::vector<float>& mean)
+{
+    mean.clear();
+    for (const std::string& field : SplitWords(text)) {
+        char* end = nullptr;
+        const float value = std::strtof(field.c_str(), &end);
+        if (end == field.c_str() || *end != '\0' || !std::isfinite(value)) {
+            return false;
+        }
+        mean.push_back(value);
+    }
+    return mean.size() == 13;
+}
+
+} // namespace
 
 bool ParseModelManifest(std::string_view text, ModelManifest& manifest, std::string& error)
 {
@@ -32,6 +51,11 @@ bool ParseModelManifest(std::string_view text, ModelManifest& manifest, std::str
             manifest.dictionaryPath = value;
         } else if (key == "sample-rate") {
             manifest.sampleRate = std::atoi(value.c_str());
+        } else if (key == "cepstral-mean") {
+            if (!ParseCepstralMean(value, manifest.cepstralMean)) {
+                error = "the cepstral mean must be 13 numbers";
+                return false;
+            }
         } else {
             error = "unknown manifest key \"" + std::string(key) + "\"";
             return false;

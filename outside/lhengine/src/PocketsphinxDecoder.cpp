@@ -39,7 +39,10 @@ std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::stri
     SilenceDecoderLog();
     const std::string rate = std::to_string(sampleRate);
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelFolder.c_str(), "-dict", "/dev/null",
-                                   "-samprate", rate.c_str(), "-compallsen", "yes", nullptr);
+                                   "-samprate", rate.c_str(), "-compallsen", "yes",
+                                   // The hypothesis is the Viterbi path, the same during a pause and at
+                                   // the end; a lattice pass would only cost time.
+                                   "-bestpath", "no", nullptr);
     if (config == nullptr) {
         error = "the decoder settings were refused";
         return nullptr;
@@ -112,6 +115,12 @@ bool PocketsphinxDecoder::StartUtterance()
 bool PocketsphinxDecoder::Process(const std::int16_t* samples, std::size_t count)
 {
     return m_inUtterance && ps_process_raw(m_decoder, samples, count, FALSE, FALSE) >= 0;
+}
+
+bool PocketsphinxDecoder::ProcessCepstra(float** frames, int frameCount)
+{
+    static_assert(sizeof(mfcc_t) == sizeof(float), "the decoder's cepstra are floats");
+    return m_inUtterance && (frameCount == 0 || ps_process_cep(m_decoder, frames, frameCount, FALSE, FALSE) >= 0);
 }
 
 bool PocketsphinxDecoder::EndUtterance()

@@ -39,6 +39,9 @@ public:
     // Starts an utterance on a fresh stream (frames numbered from 0).
     bool StartUtterance();
     bool Process(const std::int16_t* samples, std::size_t count);
+    // Feeds cepstra computed elsewhere with the decoder's own settings
+    // (SentenceRecognizer computes them once for both of its searches).
+    bool ProcessCepstra(float** frames, int frameCount);
     bool EndUtterance();
     bool InUtterance() const { return m_inUtterance; }
 

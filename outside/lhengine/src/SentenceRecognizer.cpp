@@ -20,31 +20,19 @@ constexpr const char* kSentenceGrammar = "sentences";
 constexpr const char* kLoopGrammar = "phones";
 constexpr std::uint32_t kMsPerDecoderFrame = 10;
 constexpr std::size_t kMaxHypotheses = 5;
-// Voiced frames of an utterance whose mean starts its decoding.
+// Voiced frames of an utterance whose mean starts its decoding; more for a
+// speaker without a profile, whose first utterance is normalised mostly on
+// itself. The searches catch up with the held-back frames at once.
 constexpr int kEstimateFrames = 50;
+constexpr int kNewSpeakerEstimateFrames = 150;
 // The profile counts as at most this many frames against the estimate.
 constexpr double kMaxProfileWeightFrames = 300.0;
+// The mean of typical speech, for a speaker without a profile, counts as
+// this many frames: a guide while the utterance's own mean is young.
+constexpr double kTypicalMeanWeightFrames = 50.0;
 constexpr int kCepstralSize = 13;
-// Distance between two cepstral means beyond which an utterance of a new
-// speaker is decoded again with its own. Once the profile holds this much
-// speech it is trusted: decoding again would cost time for nothing.
-constexpr double kMeanMovedDistance = 2.0;
-constexpr double kSettledProfileFrames = 300.0;
 // The energy of a frame the decoders skipped.
 constexpr float kNoEnergy = -1000.0f;
-
-double Distance(const std::vector<float>& first, const std::vector<float>& second)
-{
-    if (first.size() != second.size()) {
-        return 1e9;
-    }
-    double sum = 0.0;
-    for (std::size_t index = 0; index < first.size(); ++index) {
-        const double difference = first[index] - second[index];
-        sum += difference * difference;
-    }
-    return std::sqrt(sum);
-}
 
 std::string JoinWords(const std::vector<std::string>& words)
 {
@@ -73,6 +61,7 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
                               std::string& error)
 {
     m_dictionary = std::move(dictionary);
+    m_typicalMean = manifest.cepstralMean.size() == kCepstralSize ? manifest.cepstralMean : std::vector<float>{};
     m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
     if (m_sentenceDecoder == nullptr) {
         return false;
@@ -169,6 +158,15 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
         }
     }
     m_sentences = std::move(sentences);
+    m_continued.clear();
+    for (const auto& [words, entries] : m_sentences) {
+        const std::vector<std::string> split = SplitWords(words);
+        std::vector<std::string> prefix;
+        for (std::size_t index = 0; index + 1 < split.size(); ++index) {
+            prefix.push_back(split[index]);
+            m_continued.insert(JoinWords(prefix));
+        }
+    }
     if (!BuildGrammar()) {
         error = "the decoder refused the grammar";
         m_sentences.clear();
@@ -217,51 +215,55 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     }
     m_utteranceSum.assign(kCepstralSize, 0.0);
     m_utteranceFrames = 0;
-    m_utteranceAudio.clear();
+    m_pendingCepstra.clear();
     m_frameEnergy.clear();
-    m_nextFrameNumber = 0;
-    m_heldBackSamples = 0;
+    m_streamFrame.clear();
+    m_nextStreamFrame = 0;
     m_holdingBack = true;
-    m_decodedAgain = false;
     m_endedEarly = false;
     m_earlyHypotheses.clear();
     fe_start_stream(m_estimator);
     fe_start_utt(m_estimator);
 }
 
-void SentenceRecognizer::Estimate(const std::int16_t* samples, std::size_t count)
+void SentenceRecognizer::TakeFrame(const float* cepstrum, int streamFrame)
 {
-    mfcc_t cepstra[8][kCepstralSize];
-    mfcc_t* rows[8];
-    for (int row = 0; row < 8; ++row) {
+    for (int index = 0; index < kCepstralSize; ++index) {
+        m_utteranceSum[static_cast<std::size_t>(index)] += cepstrum[index];
+    }
+    ++m_utteranceFrames;
+    m_frameEnergy.push_back(cepstrum[0]);
+    m_streamFrame.push_back(streamFrame);
+    m_pendingCepstra.insert(m_pendingCepstra.end(), cepstrum, cepstrum + kCepstralSize);
+}
+
+void SentenceRecognizer::Analyse(const std::int16_t* samples, std::size_t count)
+{
+    constexpr int kRows = 64;
+    mfcc_t cepstra[kRows][kCepstralSize];
+    mfcc_t* rows[kRows];
+    for (int row = 0; row < kRows; ++row) {
         rows[row] = cepstra[row];
     }
     const int16* input = samples;
     std::size_t remaining = count;
-    while (remaining > 0) {
-        int32 frames = 8;
+    for (;;) {
+        int32 frames = kRows;
         int32 firstFrame = 0; // not 0 only where the front end's voice detector resumes
         const std::size_t before = remaining;
         // The front end may take samples without giving frames yet (it
-        // holds back what its own voice detector has not judged).
+        // holds back what its own voice detector has not judged), and give
+        // frames it held back without taking samples.
         if (fe_process_frames(m_estimator, &input, &remaining, rows, &frames, &firstFrame) < 0 ||
             (frames == 0 && remaining == before)) {
             return;
         }
+        const int streamStart = firstFrame > 0 ? firstFrame : m_nextStreamFrame;
         for (int frame = 0; frame < frames; ++frame) {
-            for (int index = 0; index < kCepstralSize; ++index) {
-                m_utteranceSum[static_cast<std::size_t>(index)] += cepstra[frame][index];
-            }
-            // Numbered as the decoders number them, silence they skip included.
-            const auto number = static_cast<std::size_t>((firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frame);
-            if (m_frameEnergy.size() <= number) {
-                m_frameEnergy.resize(number + 1, kNoEnergy);
-            }
-            m_frameEnergy[number] = cepstra[frame][0];
-            ++m_utteranceFrames;
+            TakeFrame(cepstra[frame], streamStart + frame);
         }
         if (frames > 0) {
-            m_nextFrameNumber = (firstFrame > 0 ? firstFrame : m_nextFrameNumber) + frames;
+            m_nextStreamFrame = streamStart + frames;
         }
     }
 }
@@ -280,82 +282,79 @@ std::vector<float> SentenceRecognizer::EstimatedMean() const
     return mean;
 }
 
+void SentenceRecognizer::Decode(std::vector<float>& cepstra)
+{
+    const int frames = static_cast<int>(cepstra.size() / kCepstralSize);
+    if (frames == 0) {
+        return;
+    }
+    // The searches normalise their input in place: each gets its own copy.
+    std::vector<float> copy = cepstra;
+    std::vector<float*> rows(static_cast<std::size_t>(frames));
+    for (int frame = 0; frame < frames; ++frame) {
+        rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
+    }
+    m_sentenceDecoder->ProcessCepstra(rows.data(), frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        rows[static_cast<std::size_t>(frame)] = cepstra.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
+    }
+    m_loopDecoder->ProcessCepstra(rows.data(), frames);
+    cepstra.clear();
+}
+
 void SentenceRecognizer::StartDecoding()
 {
     m_holdingBack = false;
-    m_startMean = EstimatedMean();
-    if (m_startMean.size() == kCepstralSize) {
-        m_sentenceDecoder->SetCepstralMean(m_startMean);
-        m_loopDecoder->SetCepstralMean(m_startMean);
+    const std::vector<float> mean = EstimatedMean();
+    if (mean.size() == kCepstralSize) {
+        m_sentenceDecoder->SetCepstralMean(mean);
+        m_loopDecoder->SetCepstralMean(mean);
     }
     m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
-    if (m_inUtterance && m_heldBackSamples > 0) {
-        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
-        m_loopDecoder->Process(m_utteranceAudio.data(), m_heldBackSamples);
-    }
-}
-
-void SentenceRecognizer::DecodeAgainIfTheMeanMoved()
-{
-    if (m_profileMean.size() == kCepstralSize && m_profileWeightFrames >= kSettledProfileFrames) {
-        return;
-    }
-    const std::vector<float> mean = EstimatedMean();
-    if (mean.size() != kCepstralSize || Distance(mean, m_startMean) <= kMeanMovedDistance) {
-        return;
-    }
-    m_sentenceDecoder->EndUtterance();
-    m_loopDecoder->EndUtterance();
-    m_sentenceDecoder->SetCepstralMean(mean);
-    m_loopDecoder->SetCepstralMean(mean);
-    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
-        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
-        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
-        m_decodedAgain = true;
+    if (m_inUtterance) {
+        Decode(m_pendingCepstra);
     }
 }
 
 void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
 {
-    if (!m_inUtterance) {
+    if (!m_inUtterance || m_endedEarly) {
         return;
     }
-    m_utteranceAudio.insert(m_utteranceAudio.end(), samples, samples + count);
-    Estimate(samples, count);
+    Analyse(samples, count);
     if (m_holdingBack) {
-        m_heldBackSamples += count;
-        if (m_utteranceFrames >= kEstimateFrames) {
+        if (m_utteranceFrames >= (m_newSpeaker ? kNewSpeakerEstimateFrames : kEstimateFrames)) {
             StartDecoding();
         }
         return;
     }
-    m_sentenceDecoder->Process(samples, count);
-    m_loopDecoder->Process(samples, count);
+    Decode(m_pendingCepstra);
 }
 
 bool SentenceRecognizer::TryEndAtSentence()
 {
-    if (!m_inUtterance || m_holdingBack) {
+    if (!m_inUtterance || m_endedEarly) {
+        return false;
+    }
+    if (m_holdingBack) {
+        StartDecoding(); // a short sentence: its mean is what was heard
+        if (!m_inUtterance) {
+            return false;
+        }
+    }
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    if (m_sentences.count(words) == 0 || m_continued.count(words) != 0) {
+        return false; // not a whole sentence, or one a longer sentence may go on from
+    }
+    std::vector<Hypothesis> hypotheses = Judge();
+    if (hypotheses.empty()) {
         return false;
     }
     m_sentenceDecoder->EndUtterance();
     m_loopDecoder->EndUtterance();
-    std::vector<Hypothesis> hypotheses = Judge();
-    if (!hypotheses.empty()) {
-        m_earlyHypotheses = std::move(hypotheses);
-        m_endedEarly = true;
-        return true;
-    }
-    // Not a sentence that can be accepted yet: both searches start again as
-    // they first started (ending them moved their cepstral means) and catch
-    // up with what was heard, so that the learner can go on.
-    m_sentenceDecoder->SetCepstralMean(m_startMean);
-    m_loopDecoder->SetCepstralMean(m_startMean);
-    if (m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance()) {
-        m_sentenceDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
-        m_loopDecoder->Process(m_utteranceAudio.data(), m_utteranceAudio.size());
-    }
-    return false;
+    m_earlyHypotheses = std::move(hypotheses);
+    m_endedEarly = true;
+    return true;
 }
 
 void SentenceRecognizer::AbandonUtterance()
@@ -366,7 +365,8 @@ void SentenceRecognizer::AbandonUtterance()
     }
     m_inUtterance = false;
     m_holdingBack = false;
-    m_utteranceAudio.clear();
+    m_endedEarly = false;
+    m_pendingCepstra.clear();
 }
 
 std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
@@ -383,8 +383,7 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
     }
     if (m_holdingBack) {
         StartDecoding();
-    } else {
-        DecodeAgainIfTheMeanMoved();
+        m_inUtterance = false;
     }
     m_sentenceDecoder->EndUtterance();
     m_loopDecoder->EndUtterance();
@@ -411,7 +410,7 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
     const std::vector<double> deficits = m_scorer.SegmentDeficits(path, loop);
     const int score = m_scorer.ScoreDeficits(path, deficits);
     m_lastDecision = (score >= UtteranceScorer::kAcceptScore ? "accepted \"" : "rejected \"") + words +
-                     "\" with " + std::to_string(score) + (m_decodedAgain ? " (decoded again)" : "") + ":";
+                     "\" with " + std::to_string(score) + ":";
     for (std::size_t index = 0; index < path.size(); ++index) {
         char detail[96];
         std::snprintf(detail, sizeof detail, " %s=%.1f/%.0f", path[index].word.c_str(), deficits[index],
@@ -421,6 +420,9 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
     if (score < UtteranceScorer::kAcceptScore) {
         return hypotheses;
     }
+    const auto StreamFrame = [this](std::uint32_t frame) {
+        return frame < m_streamFrame.size() ? static_cast<std::uint32_t>(m_streamFrame[frame]) : frame;
+    };
     std::uint32_t firstFrame = 0;
     std::uint32_t lastFrame = 0;
     std::uint32_t wordCount = 0;
@@ -436,8 +438,8 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
             break;
         }
         hypotheses.push_back({entry.outputText, entry.startRule, score,
-                              m_startTimeMs + firstFrame * kMsPerDecoderFrame,
-                              m_startTimeMs + (lastFrame + 1) * kMsPerDecoderFrame, wordCount});
+                              m_startTimeMs + StreamFrame(firstFrame) * kMsPerDecoderFrame,
+                              m_startTimeMs + (StreamFrame(lastFrame) + 1) * kMsPerDecoderFrame, wordCount});
     }
     return hypotheses;
 }
@@ -458,9 +460,14 @@ float SentenceRecognizer::MeanEnergy(int firstFrame, int lastFrame) const
 
 void SentenceRecognizer::ApplyProfile(const SpeakerProfile& profile)
 {
-    m_profileMean = profile.cepstralMean.size() == kCepstralSize ? profile.cepstralMean : std::vector<float>{};
-    m_profileWeightFrames =
-        std::min(static_cast<double>(profile.adaptedMs) / 10.0, kMaxProfileWeightFrames);
+    if (profile.cepstralMean.size() == kCepstralSize) {
+        m_profileMean = profile.cepstralMean;
+        m_profileWeightFrames = std::min(static_cast<double>(profile.adaptedMs) / 10.0, kMaxProfileWeightFrames);
+    } else {
+        m_profileMean = m_typicalMean;
+        m_profileWeightFrames = m_typicalMean.empty() ? 0.0 : kTypicalMeanWeightFrames;
+    }
+    m_newSpeaker = profile.cepstralMean.size() != kCepstralSize;
 }
 
 std::vector<float> SentenceRecognizer::CepstralMean() const

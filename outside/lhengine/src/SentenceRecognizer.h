@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,17 +28,17 @@ struct Hypothesis {
 };
 
 // Recognises one utterance at a time against the sentences of the loaded
-// contexts. Two decoders hear the same audio while it is spoken: one
-// searches the grammar of the sentences, the other a free phone loop; at the
-// end the best sentence is kept only when every stretch of it fits the audio
-// about as well as the free phones do (UtteranceScorer).
+// contexts. Two searches hear the same cepstra, computed once, while the
+// utterance is spoken: one through the grammar of the sentences, the other
+// through a free phone loop. A sentence is accepted only when every stretch
+// of it fits the audio about as well as the free phones do
+// (UtteranceScorer).
 //
-// The decoders normalise by a cepstral mean. The first half second of
+// The searches normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
-// known; that mean, weighed against the speaker profile's, starts the
-// decoding. While the profile is still young (a new speaker), an utterance
-// whose whole mean turns out far from the one the decoders started with is
-// decoded once more with it.
+// known; that mean, weighed against the speaker profile's (or, for a new
+// speaker, the model's mean of typical speech), starts the searches, which
+// then run on as the audio comes: nothing is decoded twice.
 class SentenceRecognizer {
 public:
     SentenceRecognizer() = default;
@@ -59,14 +60,16 @@ public:
     void Feed(const std::int16_t* samples, std::size_t count);
     bool InUtterance() const { return m_inUtterance; }
     // Called in a pause: ends the utterance when what was heard so far is a
-    // whole sentence that is accepted (true); EndUtterance then gives its
-    // hypotheses. Otherwise the searches go on where they were.
+    // whole sentence that is accepted and that no longer sentence of the
+    // contexts continues (true); EndUtterance then gives its hypotheses.
+    // Otherwise the searches go on where they were.
     bool TryEndAtSentence();
     // Ends the utterance; the accepted hypotheses, best first (at most five).
     std::vector<Hypothesis> EndUtterance();
     void AbandonUtterance();
 
-    // The profile's mean weighs in with its amount of speech.
+    // The profile's mean weighs in with its amount of speech; without one,
+    // the model's mean of typical speech (when the manifest gives one).
     void ApplyProfile(const SpeakerProfile& profile);
     // The cepstral mean learnt so far (empty when unknown).
     std::vector<float> CepstralMean() const;
@@ -81,15 +84,16 @@ private:
     };
     bool AddWordsOf(const ContextData& context, std::string& error);
     bool BuildGrammar();
-    void Estimate(const std::int16_t* samples, std::size_t count);
+    // Computes the cepstra of the samples and passes them on.
+    void Analyse(const std::int16_t* samples, std::size_t count);
+    void TakeFrame(const float* cepstrum, int streamFrame);
     // The utterance's mean so far, weighed against the profile's.
     std::vector<float> EstimatedMean() const;
-    // Starts the decoders with the estimated mean and feeds them what was
+    // Starts the searches with the estimated mean and feeds them what was
     // held back.
     void StartDecoding();
-    // Decodes the whole utterance again when its mean moved too far.
-    void DecodeAgainIfTheMeanMoved();
-    // Scores the ended searches: the accepted hypotheses, best first.
+    void Decode(std::vector<float>& cepstra);
+    // Scores the searches as they stand: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
@@ -99,24 +103,28 @@ private:
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
     // Word sequence ("nice to meet you") -> the sentences that say it.
     std::map<std::string, std::vector<SentenceEntry>> m_sentences;
+    // Word sequences that begin a longer sentence ("is it far" of "is it far
+    // from here").
+    std::set<std::string> m_continued;
     UtteranceScorer m_scorer;
     bool m_inUtterance = false;
     std::uint32_t m_startTimeMs = 0;
 
-    fe_s* m_estimator = nullptr; // computes cepstra as the decoders will
+    fe_s* m_estimator = nullptr; // computes cepstra as the decoders would
+    std::vector<float> m_typicalMean;
     std::vector<float> m_profileMean;
     double m_profileWeightFrames = 0.0;
+    bool m_newSpeaker = true;
     std::vector<double> m_utteranceSum;
     int m_utteranceFrames = 0;
     bool m_holdingBack = false;
-    std::size_t m_heldBackSamples = 0;
-    std::vector<std::int16_t> m_utteranceAudio;
-    // Log energy (the first cepstral coefficient) of every frame the
-    // decoders see, in their frame numbering.
+    // Cepstra not yet searched, frame after frame.
+    std::vector<float> m_pendingCepstra;
+    // Log energy (the first cepstral coefficient) and the number in the
+    // audio stream (10 ms frames) of every frame the searches see.
     std::vector<float> m_frameEnergy;
-    int m_nextFrameNumber = 0;
-    std::vector<float> m_startMean;
-    bool m_decodedAgain = false;
+    std::vector<int> m_streamFrame;
+    int m_nextStreamFrame = 0;
     bool m_endedEarly = false;
     std::vector<Hypothesis> m_earlyHypotheses;
     std::string m_lastDecision;
