@@ -24,10 +24,14 @@ struct Share {
 };
 
 constexpr Share kShares[] = {
-    {TakeKind::OwnSentence, 0, 2, 1},  {TakeKind::OwnSentence, 20, 1, 3},  {TakeKind::OwnSentence, 10, 1, 3},
-    {TakeKind::NearMiss, 0, 1, 2},     {TakeKind::NearMiss, 20, 1, 8},     {TakeKind::NearMiss, 10, 1, 8},
-    {TakeKind::PauseInside, 0, 1, 1},  {TakeKind::PauseInside, 20, 1, 4},  {TakeKind::PauseInside, 10, 1, 4},
-    {TakeKind::FirstAttempt, 0, 4, 1}, {TakeKind::FirstAttempt, 20, 1, 1}, {TakeKind::FirstAttempt, 10, 1, 1},
+    {TakeKind::OwnSentence, 0, 1, 1},        {TakeKind::OwnSentence, 20, 1, 3},
+    {TakeKind::OwnSentence, 10, 1, 3},       {TakeKind::NearMiss, 0, 1, 3},
+    {TakeKind::NearMiss, 20, 1, 10},         {TakeKind::NearMiss, 10, 1, 10},
+    {TakeKind::PauseInside, 0, 1, 2},        {TakeKind::PauseInside, 20, 1, 4},
+    {TakeKind::PauseInside, 10, 1, 4},       {TakeKind::PauseAfterSentence, 0, 99, 1},
+    {TakeKind::PauseAfterSentence, 20, 2, 1}, {TakeKind::PauseAfterSentence, 10, 2, 1},
+    {TakeKind::FirstAttempt, 0, 3, 1},       {TakeKind::FirstAttempt, 20, 1, 1},
+    {TakeKind::FirstAttempt, 10, 1, 1},
 };
 
 // Whether the voice speaks the take (the `index`th of its kind) at the noise
@@ -110,7 +114,7 @@ bool PauseTakeOf(const LessonSentence& sentence, const std::vector<std::string>&
     if (split == 0) {
         return false;
     }
-    take.kind = TakeKind::PauseInside;
+    take.kind = shorter.empty() ? TakeKind::PauseInside : TakeKind::PauseAfterSentence;
     take.lesson = lesson;
     take.parts = {JoinedWords(words, 0, split), JoinedWords(words, split, words.size())};
     take.expected = sentence.recognition;

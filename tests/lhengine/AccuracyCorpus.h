@@ -29,7 +29,9 @@ std::vector<LessonSentence> SentencesOf(const std::string& courseFolder, int les
 // A sentence (by its recognition text) is held out for every voice.
 bool SentenceHeldOut(const std::string& recognition);
 
-enum class TakeKind { OwnSentence, NearMiss, PauseInside, FirstAttempt };
+// A pause after a beginning that is itself a sentence of the lesson is a
+// kind of its own: the judge must not take the beginning for the attempt.
+enum class TakeKind { OwnSentence, NearMiss, PauseInside, PauseAfterSentence, FirstAttempt };
 
 struct Take {
     TakeKind kind = TakeKind::OwnSentence;
@@ -37,7 +39,7 @@ struct Take {
     int lesson = 1;
     std::vector<std::string> parts; // the texts spoken, with a pause between them
     std::string expected;            // the recognition text of the lesson sentence it is judged against
-    std::string shorter;             // a pause inside: the lesson sentence that ends at the pause, if any
+    std::string shorter;             // a pause after a sentence: the lesson sentence that ends at the pause
     bool mustPass = true;
     bool heldOut = false;
 };

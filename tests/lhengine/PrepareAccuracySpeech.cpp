@@ -17,6 +17,7 @@ const char* KindName(const Take& take)
     case TakeKind::OwnSentence: return "own sentence";
     case TakeKind::NearMiss: return NearMissKindName(take.nearMiss);
     case TakeKind::PauseInside: return "pause inside";
+    case TakeKind::PauseAfterSentence: return "pause after a sentence";
     case TakeKind::FirstAttempt: return "first attempt";
     }
     return "?";
