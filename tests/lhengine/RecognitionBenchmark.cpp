@@ -9,8 +9,9 @@
 // loud frame of the sound, so that the pause the engine waits for, its
 // decoding and capture buffering all count. Cases: a correct sentence, two
 // failures (a near miss, a sentence of another lesson), a new learner's first
-// sentence (no speaker profile), and an utterance of about 20 s, also from a
-// new learner. The counter "endPointMs" is when the engine ended the run
+// sentence (no speaker profile), and an utterance of about 20 s that is no
+// sentence of the lesson, also from a new learner. The label gives the
+// verdict the run came to. The counter "endPointMs" is when the engine ended the run
 // (its stop-capture event), after the end of speech.
 // RealTimeFactor: processor time of one thread per second of audio fed to
 // the engine (the lead-in, the speech, and the silence until the engine ends
@@ -122,7 +123,8 @@ struct VerdictCase {
 
 std::string LongUtterance()
 {
-    // Lesson 3's lines one after the other: about 20 s at 150 words a minute.
+    // Lesson 3's lines one after the other: about 20 s at 150 words a minute,
+    // heard in lesson 1, so that no beginning of it is a sentence to pass.
     std::string error;
     std::string text;
     int words = 0;
@@ -143,8 +145,8 @@ const std::vector<VerdictCase>& VerdictCases()
         {"failure, near miss", "Nice to meet him.", 1, false},
         {"failure, another lesson", "Where can I buy a ticket?", 1, false},
         {"new learner's first sentence", "Hello, my name is Anna.", 1, true},
-        {"20 s utterance", LongUtterance(), 3, false},
-        {"20 s utterance, new learner", LongUtterance(), 3, true},
+        {"20 s utterance", LongUtterance(), 1, false},
+        {"20 s utterance, new learner", LongUtterance(), 1, true},
     };
     return cases;
 }
@@ -250,8 +252,8 @@ BENCHMARK(EndOfSpeechToVerdict)
     ->DenseRange(0, 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3);
+    ->Iterations(1)
+    ->Repetitions(5);
 
 double Percentile(std::vector<double> values, double fraction)
 {
