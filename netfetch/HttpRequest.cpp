@@ -230,9 +230,9 @@ std::int32_t httpc_ParseUrl(httpc_Session& session, const char* url, ParsedUrl& 
         !std::all_of(authority.begin(), authority.end(), IsHostCharacter) || pathRest.size() + 1 > kPathLimit) {
         return -1;
     }
-    std::memcpy(parsed.host, authority.data(), authority.size());
+    std::copy(authority.begin(), authority.end(), parsed.host);
     parsed.path[0] = '/';
-    std::memcpy(parsed.path + 1, pathRest.data(), pathRest.size());
+    std::copy(pathRest.begin(), pathRest.end(), parsed.path + 1); // no path: an empty view without data
     if (IsDigitsAndDots(authority)) {
         if (authority.size() < sizeof parsed.ipText) {
             std::memcpy(parsed.ipText, authority.data(), authority.size());

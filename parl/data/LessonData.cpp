@@ -28,8 +28,13 @@ public:
             reason = "a title is not terminated";
             return false;
         }
-        if (header.keySentenceCount < 0 || header.dialogLineCount < 0) {
-            reason = "a record count is negative";
+        if (!InRange(header.lessonNumber, 1, kLargestLessonNumber)) {
+            reason = "the lesson number is out of range";
+            return false;
+        }
+        if (!InRange(header.keySentenceCount, 0, kLargestRecordCount) ||
+            !InRange(header.dialogLineCount, 0, kLargestRecordCount)) {
+            reason = "a record count is out of range";
             return false;
         }
         const std::uint64_t poolOffset = kRecordsOffset +
@@ -47,7 +52,9 @@ public:
         for (int index = 0; index < header.keySentenceCount; ++index) {
             const KeySentenceRecord& record = keys[index];
             if (!TextsFit({record.english, record.hint, record.chinese, record.recognition, record.sound}) ||
-                !SoundNameIsPlain(record.sound) || record.msPerChar < 0) {
+                !SoundNameIsPlain(record.sound) || !InRange(record.msPerChar, 0, kLargestMsPerChar) ||
+                !InRange(record.number, 0, kLargestSentenceNumber) ||
+                !InRange(record.sortKey, 0, kLargestSentenceNumber)) {
                 reason = "key sentence " + std::to_string(index) + " is damaged";
                 return false;
             }
@@ -60,7 +67,7 @@ public:
                 continue;
             }
             if (!TextsFit({record.english, record.chinese, record.recognition, record.sound}) ||
-                !SoundNameIsPlain(record.sound) || record.msPerChar < 0) {
+                !SoundNameIsPlain(record.sound) || !InRange(record.msPerChar, 0, kLargestMsPerChar)) {
                 reason = "dialog line " + std::to_string(index) + " is damaged";
                 return false;
             }
@@ -69,6 +76,8 @@ public:
     }
 
 private:
+    static bool InRange(std::int32_t value, int lowest, int highest) { return value >= lowest && value <= highest; }
+
     static bool TitleTerminated(const char16_t* title)
     {
         return platform::Utf16Length(title, kLessonTitleUnits) < static_cast<std::size_t>(kLessonTitleUnits);
@@ -118,6 +127,17 @@ private:
     std::int64_t m_lastTerminator = -1;
 };
 
+// The open lesson is known by the number in its header.
+bool HoldsLesson(const std::byte* view, int lesson, std::string& reason)
+{
+    const std::int32_t held = reinterpret_cast<const LessonHeader*>(view)->lessonNumber;
+    if (held != lesson) {
+        reason = "the file holds lesson " + std::to_string(held);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ValidateLessonImage(const std::byte* view, std::size_t size, std::string& reason)
@@ -163,7 +183,7 @@ LessonLoadResult LessonData::Load(int lesson)
         return platform::FileExists(path) ? LessonLoadResult::Unreadable : LessonLoadResult::Missing;
     }
     std::string reason;
-    if (view == nullptr || !ValidateLessonImage(view, m_file.Size(), reason)) {
+    if (view == nullptr || !ValidateLessonImage(view, m_file.Size(), reason) || !HoldsLesson(view, lesson, reason)) {
         m_lastError = u"第" + platform::ToUtf16(lesson) + u"课的课程文件已损坏，请重新安装。";
         std::fprintf(stderr, "Lesson file %s refused: %s\n", path, reason.empty() ? "empty" : reason.c_str());
         m_file.Close();

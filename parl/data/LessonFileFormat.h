@@ -45,6 +45,13 @@ struct DialogLineRecord {
 inline constexpr std::int32_t kDialogEndMarker = -1;
 inline constexpr int kMaxIndexedDialogs = 5;
 
+// The reader refuses a file with a number beyond these bounds, so that the
+// program may add them to one another and to positions without overflow.
+inline constexpr int kLargestLessonNumber = 9999;
+inline constexpr int kLargestRecordCount = 100000; // key sentences; dialog lines
+inline constexpr int kLargestSentenceNumber = 100000; // number and sortKey, from 0
+inline constexpr int kLargestMsPerChar = 10000; // from 0, which shows the text at once
+
 static_assert(sizeof(LessonHeader) == 4108);
 static_assert(offsetof(LessonHeader, title1) == 4);
 static_assert(offsetof(LessonHeader, title2) == 2052);

@@ -200,9 +200,10 @@ int ReadProfileInt(const std::string& section, const std::string& key, int defau
         number = std::min<long long>(number * 10 + ((*value)[index] - '0'), 0xFFFFFFFFLL);
         ++index;
     }
-    // Values beyond 32 bits wrap as an unsigned 32-bit number would.
+    // Values beyond 32 bits wrap as an unsigned 32-bit number would; the sign
+    // is applied in unsigned arithmetic, so -2147483648 reads as INT_MIN.
     auto result = static_cast<std::uint32_t>(number);
-    return negative ? -static_cast<int>(result) : static_cast<int>(result);
+    return static_cast<int>(negative ? 0U - result : result);
 }
 
 std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& defaultValue,

@@ -182,7 +182,8 @@ TEST(LessonSource, RecognitionTextsAndSoundNamesFollowWhatTheProgramCanUse)
     for (const char* name : {"key_01", "dialog-2", "A"}) {
         EXPECT_TRUE(course::IsSoundName(name)) << name;
     }
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "a b", "x.mp3", "c:x", std::string(65, 'a').c_str()}) {
+    const std::string tooLong(65, 'a'); // outlives the list below, which holds only its pointer
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "a b", "x.mp3", "c:x", tooLong.c_str()}) {
         EXPECT_FALSE(course::IsSoundName(name)) << name;
     }
 }

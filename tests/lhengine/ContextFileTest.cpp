@@ -30,6 +30,33 @@ TEST(ContextFileTest, ReadsSentencesPronunciationsAndTheName)
     EXPECT_EQ(again.pronunciations, context.pronunciations);
 }
 
+TEST(ContextFileTest, FormattingGivesBackWhatWasParsed)
+{
+    const char* const texts[] = {
+        "fcf 1\nname\tzel_2\r\r\n", // a name ending in CR
+        "fcf 1\nname\tzel\r2\n",
+        "fcf 1\r\nname\tzel_3\r\nsentence\tOK.\r\tok\r\n",
+        "fcf 1\nname\t\r\nsentence\t\rHi  there\t hi   there\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        ContextData context;
+        std::string error;
+        ASSERT_TRUE(ParseContextFile(text, context, error)) << error;
+        const std::string formatted = FormatContextFile(context);
+        ContextData again;
+        ASSERT_TRUE(ParseContextFile(formatted, again, error)) << error;
+        EXPECT_EQ(again.name, context.name);
+        ASSERT_EQ(again.sentences.size(), context.sentences.size());
+        for (std::size_t index = 0; index < context.sentences.size(); ++index) {
+            EXPECT_EQ(again.sentences[index].outputText, context.sentences[index].outputText);
+            EXPECT_EQ(again.sentences[index].words, context.sentences[index].words);
+        }
+        EXPECT_EQ(again.pronunciations, context.pronunciations);
+        EXPECT_EQ(FormatContextFile(again), formatted);
+    }
+}
+
 struct BadContext {
     const char* text;
     const char* reason;

@@ -218,6 +218,9 @@ std::string EngineSession::TakeLog()
 std::string EngineSession::ArchivedProfile()
 {
     std::string text;
-    lh_AcModArchiveSpeakerProfile(m_model, &kStringStream, new StringStream{&text}, nullptr);
+    // Archiving writes to the stream and leaves it open: closing it is ours.
+    auto* stream = new StringStream{&text};
+    lh_AcModArchiveSpeakerProfile(m_model, &kStringStream, stream, nullptr);
+    kStringStream.close(stream, 0);
     return text;
 }

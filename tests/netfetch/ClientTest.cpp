@@ -190,6 +190,12 @@ TEST_F(NetfetchClientTest, LimitsThemselvesAreAccepted)
     EXPECT_EQ(m_service->Requests().back().target.size(), 259u);
 }
 
+TEST_F(NetfetchClientTest, AUrlWithoutAPathAsksForTheRoot)
+{
+    ASSERT_EQ(Get(m_service->BaseUrl()), HTTPC_OK);
+    EXPECT_EQ(m_service->Requests().back().target, "/");
+}
+
 TEST_F(NetfetchClientTest, HeadLongerThan1024BytesIsRefused)
 {
     ASSERT_EQ(_httpc_SetValueOfField(m_session.get(), "X-Fill", std::string(990, 'f').c_str()), 0);

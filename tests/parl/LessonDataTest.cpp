@@ -145,6 +145,7 @@ void SetInt(std::string& image, std::size_t offset, std::int32_t value)
 }
 
 constexpr std::size_t kFirstKeyRecord = sizeof(LessonHeader);
+constexpr std::size_t kFirstDialogLine = kFirstKeyRecord + 2 * sizeof(KeySentenceRecord);
 
 const Damage kDamages[] = {
     {"empty file", [](std::string& image) { image.clear(); }},
@@ -163,6 +164,15 @@ const Damage kDamages[] = {
          }
      }},
     {"negative reveal speed", [](std::string& image) { SetInt(image, kFirstKeyRecord + 24, -20); }},
+    {"reveal speed of weeks", [](std::string& image) { SetInt(image, kFirstKeyRecord + 24, 0x7FFFFFFF); }},
+    {"negative dialog reveal speed", [](std::string& image) { SetInt(image, kFirstDialogLine + 20, -1); }},
+    // The page numbers the sentences from the first one's number on.
+    {"first sentence number near the int limit", [](std::string& image) { SetInt(image, kFirstKeyRecord, 0x7FFFFFFE); }},
+    {"negative sentence number", [](std::string& image) { SetInt(image, kFirstKeyRecord + 36, -1); }},
+    {"sort key beyond the largest", [](std::string& image) { SetInt(image, kFirstKeyRecord + 32, 0x7FFFFFFF); }},
+    {"negative sort key", [](std::string& image) { SetInt(image, kFirstKeyRecord + 32, -0x7FFFFFFF); }},
+    {"lesson number 0", [](std::string& image) { SetInt(image, 0, 0); }},
+    {"another lesson's file", [](std::string& image) { SetInt(image, 0, 2); }},
 };
 
 } // namespace

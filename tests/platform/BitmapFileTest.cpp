@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ struct BmpLayout {
     int bits = 24;
     bool topDown = false;
     std::uint32_t compression = 0;
-    std::vector<std::uint32_t> masks;   // after the 40-byte header
+    std::vector<std::uint32_t> masks;   // after a 40-byte header, else inside it
     std::vector<COLORREF> palette;
+    std::uint32_t infoSize = 40;
 };
 
 // Encodes kPicture; `pixel` writes one pixel's bits into a row.
@@ -82,7 +84,7 @@ std::string EncodeBmp(const BmpLayout& layout)
         pixels += row;
     }
     std::string info;
-    Put(info, 40, 4);
+    Put(info, layout.infoSize, 4);
     Put(info, width, 4);
     Put(info, static_cast<std::uint32_t>(layout.topDown ? -height : height), 4);
     Put(info, 1, 2);
@@ -96,6 +98,7 @@ std::string EncodeBmp(const BmpLayout& layout)
     for (std::uint32_t mask : layout.masks) {
         Put(info, mask, 4);
     }
+    info.resize(std::max<std::size_t>(info.size(), layout.infoSize), '\0');
     for (COLORREF colour : layout.palette) {
         Put(info, GetBValue(colour) | (GetGValue(colour) << 8) | (GetRValue(colour) << 16), 4);
     }
@@ -149,6 +152,9 @@ TEST_F(BitmapFileTest, EveryDepthASkinUsesLoadsTheSamePicture)
         {"8 bit palettised", BmpLayout{8, false, 0, {}, PaletteOfPicture()}, 0},
         {"4 bit palettised", BmpLayout{4, false, 0, {}, PaletteOfPicture()}, 0},
         {"16 bit 5-6-5", BmpLayout{16, false, 3, {0xF800, 0x07E0, 0x001F}, {}}, 8},
+        {"16 bit 5-6-5, masks in a 56-byte header", BmpLayout{16, false, 3, {0xF800, 0x07E0, 0x001F, 0}, {}, 56}, 8},
+        {"32 bit, masks in a 108-byte header",
+         BmpLayout{32, false, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, {}, 108}, 0},
     };
     for (const Case& c : cases) {
         HBITMAP bitmap = Load(EncodeBmp(c.layout));
@@ -182,6 +188,19 @@ TEST_F(BitmapFileTest, DamagedOrForeignFilesLoadAsNothing)
     runLength[30] = 1; // RLE8
     std::string pixelsBeyondEnd = good;
     pixelsBeyondEnd[10] = '\x70';
+    // A 41-byte info header claiming bit fields: the masks it would hold lie
+    // past the header, and here past the end of the file.
+    std::string masksPastShortHeader = "BM";
+    Put(masksPastShortHeader, 55, 4);
+    Put(masksPastShortHeader, 0, 4);
+    Put(masksPastShortHeader, 0, 4); // pixels from byte 0: the file is long enough for them
+    Put(masksPastShortHeader, 41, 4);
+    Put(masksPastShortHeader, 1, 4);
+    Put(masksPastShortHeader, 1, 4);
+    Put(masksPastShortHeader, 1, 2);
+    Put(masksPastShortHeader, 16, 2);
+    Put(masksPastShortHeader, 3, 4);
+    masksPastShortHeader.resize(55, '\0');
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not a bitmap", "GIF89a........................................................"},
@@ -191,6 +210,7 @@ TEST_F(BitmapFileTest, DamagedOrForeignFilesLoadAsNothing)
         {"palette past the end", paletteBeyondEnd},
         {"run-length coded", runLength},
         {"pixel offset past the end", pixelsBeyondEnd},
+        {"bit-field masks past a short info header", masksPastShortHeader},
     };
     for (const auto& [name, bytes] : cases) {
         EXPECT_EQ(Load(bytes), nullptr) << name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TempFolder.h"
 #include "platform/Ini.h"
 
@@ -50,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{nullptr, "Parl", "MayIReplace", 0, 0},
                       IntCase{"[ parl ]\r\n  mayireplace = 3 \r\n", "Parl", "MayIReplace", 0, 3},
                       IntCase{"[A]\nx=1\n[Parl]\n;MayIReplace=9\nMayIReplace=2\n", "Parl", "MayIReplace", 0, 2},
-                      IntCase{"\xEF\xBB\xBF[Parl]\nMayIReplace=8\n", "Parl", "MayIReplace", 0, 8}));
+                      IntCase{"\xEF\xBB\xBF[Parl]\nMayIReplace=8\n", "Parl", "MayIReplace", 0, 8},
+                      IntCase{"[Audio]\nInputDelay=-2147483648\n", "Audio", "InputDelay", 0, INT_MIN},
+                      IntCase{"[Audio]\nInputDelay=2147483647\n", "Audio", "InputDelay", 0, INT_MAX},
+                      IntCase{"[Audio]\nInputDelay=4294967295\n", "Audio", "InputDelay", 0, -1},
+                      IntCase{"[Audio]\nInputDelay=-4294967295\n", "Audio", "InputDelay", 0, 1}));
 
 TEST(Ini, ReadsStringsTrimmedAndUnquoted)
 {

@@ -80,6 +80,7 @@ MaintenanceSandbox::MaintenanceSandbox() : m_tag(NewTag())
         {"HOME", Home().string()},
         {"XDG_CONFIG_HOME", (Home() / ".config").string()},
         {"XDG_DATA_HOME", (Home() / ".local/share").string()},
+        {"XDG_STATE_HOME", (Home() / ".local/state").string()},
         {"QUORVELLAN_REGISTRY_DIR", KeyStore().string()},
         {"QUORVELLAN_LOCK_DIR", (Base() / "locks").string()},
         {"QUORVELLAN_BACKEND", "headless"},
@@ -173,8 +174,14 @@ int MaintenanceSandbox::Run(const std::filesystem::path& program, const std::fil
 
 bool MaintenanceSandbox::WaitUntilQuiet(int limitMs) const
 {
+    // A process in the middle of exec shows an empty environment for a moment,
+    // so one empty look may fall between two programs of a chain: quiet means
+    // no tagged process through a whole stretch of looks.
+    constexpr int kQuietLooks = 25;
+    int emptyLooks = 0;
     for (int waited = 0; waited <= limitMs; waited += 10) {
-        if (TaggedProcesses(m_tag).empty()) {
+        emptyLooks = TaggedProcesses(m_tag).empty() ? emptyLooks + 1 : 0;
+        if (emptyLooks == kQuietLooks) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -201,6 +208,15 @@ void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path
 {
     WriteWholeFile(path, "#!/bin/sh\necho \"" + label + " $(pwd -P)\" >> '" + log.string() + "'\n");
     ::chmod(path.c_str(), 0755);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path)
@@ -234,6 +250,11 @@ void SignedUpgrade::WriteKey(const MaintenanceSandbox& sandbox) const
 {
     platform::WriteProfileString("Service", "PatchKey", patchtrust::ToHex(m_publicKey.data(), m_publicKey.size()),
                                  (sandbox.Release() / "service.ini").string());
+}
+
+std::string SignedUpgrade::Sign(const patchtrust::PatchList& list) const
+{
+    return patchtrust::WriteSignedPatchList(list, m_secretKey).value_or("not signed");
 }
 
 std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,

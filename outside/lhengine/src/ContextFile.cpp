@@ -66,6 +66,13 @@ bool ParseRecord(std::string_view line, ContextData& context, std::string& probl
     return false;
 }
 
+// Reading drops one CR before each LF, so a line that ends in CR itself is
+// ended with CR LF to keep it.
+const char* LineEndFor(std::string_view line)
+{
+    return !line.empty() && line.back() == '\r' ? "\r\n" : "\n";
+}
+
 } // namespace
 
 bool ParseContextFile(std::string_view text, ContextData& context, std::string& error)
@@ -103,7 +110,7 @@ std::string FormatContextFile(const ContextData& context)
 {
     std::string text = "fcf 1\n";
     if (!context.name.empty()) {
-        text += "name\t" + context.name + "\n";
+        text += "name\t" + context.name + LineEndFor(context.name);
     }
     for (const auto& [word, phones] : context.pronunciations) {
         text += "pronunciation\t" + word + "\t";

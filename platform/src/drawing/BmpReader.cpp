@@ -19,6 +19,8 @@ constexpr int kLargestSide = 16384;
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
+// Info headers longer than the basic 40 bytes hold the colour masks at 40..51.
+constexpr std::uint32_t kInfoSizeWithMasks = 52;
 
 struct Reader {
     std::string_view bytes;
@@ -111,6 +113,8 @@ bool ReadHeader(const Reader& reader, Header& header)
                 }
                 maskOffset = afterInfo;
                 afterInfo += header.compression == kAlphaBitFields ? 16 : 12;
+            } else if (infoSize < kInfoSizeWithMasks) { // longer than the basic header, yet too short for its masks
+                return false;
             }
             for (int i = 0; i < 3; ++i) {
                 header.masks[i] = reader.U32(maskOffset + 4 * static_cast<std::size_t>(i));
