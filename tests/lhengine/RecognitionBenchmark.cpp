@@ -1,24 +1,36 @@
-// Not a test: run it by hand (build/tests/lhengine/RecognitionBenchmark).
+// Not a test: run it by hand (build/tests/lhengine/RecognitionBenchmark) or
+// with `make recognition-benchmarks`.
 //
-// ResultLatency: the time from the end of the trailing silence in the audio
-// to the end of the provider's run, when the result text and the recording
-// are ready and the front posts its result message. The whole chain runs in
-// real time on the file microphone, which starts hearing when the run
-// starts: the trailing silence ends at the audio time of the engine's
-// stop-capture event, so that capture buffering counts too.
-// DecodingRealTimeFactor: processor time of one thread per second of audio
-// for a whole recognition run (pause, speech, trailing silence).
+// EndOfSpeechToVerdict: what the learner waits for, from the moment they
+// stop speaking to the end of the provider's run, when the result text and
+// the recording are ready and the front posts its result message. The whole
+// chain runs in real time on the file microphone, which starts hearing when
+// the run starts: the speech ends at the microphone's delay plus the last
+// loud frame of the sound, so that the pause the engine waits for, its
+// decoding and capture buffering all count. Cases: a correct sentence, two
+// failures (a near miss, a sentence of another lesson), a new learner's first
+// sentence (no speaker profile), and an utterance of about 20 s that is no
+// sentence of the lesson, also from a new learner. The label gives the
+// verdict the run came to. The counter "endPointMs" is when the engine ended the run
+// (its stop-capture event), after the end of speech.
+// RealTimeFactor: processor time of one thread per second of audio fed to
+// the engine (the lead-in, the speech, and the silence until the engine ends
+// the run), one figure per utterance over the correct sentences and near
+// misses of the accuracy corpus in two voices; median and 90th percentile.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "AccuracyCorpus.h"
 #include "Audiscern.h"
 #include "EngineSession.h"
 #include "SoundFixtures.h"
@@ -30,8 +42,7 @@
 namespace {
 
 const testsupport::Voice kVoice{"en-us+m3", 150};
-const char* const kSentences[] = {"Nice to meet you.", "Where are you from?", "I'm from China. How about you?",
-                                  "Good morning, Lily. How are you?"};
+constexpr int kMicrophoneDelayMs = 400;
 
 double ThreadSeconds()
 {
@@ -80,73 +91,225 @@ long StopCaptureTime(const std::string& diagnostics)
     return time;
 }
 
-void ResultLatency(benchmark::State& state)
+// Where the speech of the sound ends: the end of its last 10 ms frame within
+// 40 dB of the loudest.
+double SpeechEndSeconds(const platform::PcmSound& sound)
 {
-    const std::string sentence = kSentences[state.range(0)];
-    testsupport::InstallationTree tree;
-    const std::filesystem::path built(QUORVELLAN_BUILT_DATA_DIR);
-    std::filesystem::copy_file(built / "acmod3_800_enu_gen_car_f16_v3_1_0.dat",
-                               tree.Data() / "acmod3_800_enu_gen_car_f16_v3_1_0.dat");
-    std::filesystem::copy(built / "context", tree.Data() / "context");
-    std::filesystem::create_directory(tree.Data() / "user_records");
-    testsupport::WritePcmWave(tree.Release() / "microphone.wav", testsupport::SpokenText(sentence, kVoice));
-    const std::string settings = platform::PlatformSettingsPath();
-    platform::WriteProfileString("Audio", "Input", "file", settings);
-    platform::WriteProfileString("Audio", "InputFile", "microphone.wav", settings);
-    platform::WriteProfileString("Audio", "InputDelay", "400", settings);
-    platform::StartBackend(platform::BackendKind::Headless);
+    constexpr std::size_t kFrameBytes = 320;
+    std::vector<double> powers;
+    for (std::size_t start = 0; start + kFrameBytes <= sound.samples.size(); start += kFrameBytes) {
+        double sum = 0.0;
+        for (std::size_t index = start; index < start + kFrameBytes; index += 2) {
+            const auto sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(sound.samples[index]) |
+                                                          (static_cast<std::uint16_t>(sound.samples[index + 1]) << 8));
+            sum += static_cast<double>(sample) * sample;
+        }
+        powers.push_back(sum);
+    }
+    const double loudest = powers.empty() ? 0.0 : *std::max_element(powers.begin(), powers.end());
+    std::size_t last = powers.size();
+    while (last > 0 && powers[last - 1] < loudest * 1e-4) {
+        --last;
+    }
+    return static_cast<double>(last) * 0.01;
+}
+
+struct VerdictCase {
+    const char* name;
+    std::string text;
+    int lesson;
+    bool newLearner;
+};
+
+std::string LongUtterance()
+{
+    // Lesson 3's lines one after the other: about 20 s at 150 words a minute,
+    // heard in lesson 1, so that no beginning of it is a sentence to pass.
+    std::string error;
+    std::string text;
+    int words = 0;
+    for (const LessonSentence& sentence : SentencesOf(QUORVELLAN_COURSE_SOURCES, 3, error)) {
+        if (words >= 50) {
+            break;
+        }
+        text += (text.empty() ? "" : " ") + sentence.english;
+        words += static_cast<int>(std::count(sentence.recognition.begin(), sentence.recognition.end(), ' ')) + 1;
+    }
+    return text;
+}
+
+const std::vector<VerdictCase>& VerdictCases()
+{
+    static const std::vector<VerdictCase> cases = {
+        {"pass", "I'm from China. How about you?", 1, false},
+        {"failure, near miss", "Nice to meet him.", 1, false},
+        {"failure, another lesson", "Where can I buy a ticket?", 1, false},
+        {"new learner's first sentence", "Hello, my name is Anna.", 1, true},
+        {"20 s utterance", LongUtterance(), 1, false},
+        {"20 s utterance, new learner", LongUtterance(), 1, true},
+    };
+    return cases;
+}
+
+// The provider on an installation of its own, hearing the case's sound.
+class ProviderRun {
+public:
+    explicit ProviderRun(const VerdictCase& verdictCase) : m_case(verdictCase)
+    {
+        const std::filesystem::path built(QUORVELLAN_BUILT_DATA_DIR);
+        std::filesystem::copy_file(built / "acmod3_800_enu_gen_car_f16_v3_1_0.dat",
+                                   m_tree.Data() / "acmod3_800_enu_gen_car_f16_v3_1_0.dat");
+        std::filesystem::copy(built / "context", m_tree.Data() / "context");
+        std::filesystem::create_directory(m_tree.Data() / "user_records");
+        m_sound = testsupport::SpokenText(m_case.text, kVoice);
+        testsupport::WritePcmWave(m_tree.Release() / "microphone.wav", m_sound);
+        const std::string settings = platform::PlatformSettingsPath();
+        platform::WriteProfileString("Audio", "Input", "file", settings);
+        platform::WriteProfileString("Audio", "InputFile", "microphone.wav", settings);
+        platform::WriteProfileString("Audio", "InputDelay", std::to_string(kMicrophoneDelayMs), settings);
+        platform::StartBackend(platform::BackendKind::Headless);
+        Open();
+        if (!m_case.newLearner) {
+            QuietOutput quiet;
+            _rp_RecognizeWithMicrophone(1, nullptr, IgnoreMicrophoneEvent); // settles the speaker profile
+        }
+    }
+    ~ProviderRun()
+    {
+        Close();
+        platform::StopBackend();
+    }
+
+    // A new learner: no speaker profile from an earlier run.
+    void StartOver()
+    {
+        Close();
+        std::filesystem::remove(m_tree.Release() / "my_rec_adapt.dat");
+        Open();
+    }
+
+    double SpeechEndMs() const { return kMicrophoneDelayMs + SpeechEndSeconds(m_sound) * 1000.0; }
+    double SpeechSeconds() const { return SpeechEndSeconds(m_sound); }
+    std::string Diagnostics() const { return (m_tree.Release() / "diagnostics.txt").string(); }
+
+private:
+    void Open()
     {
         QuietOutput quiet;
         _rp_Create("../data/acmod3_800_enu_gen_car_f16_v3_1_0.dat", 10000, 2000, 60000);
-        char context[] = "../data/context/zel_1.fcf";
-        _rp_SetContext(context);
-        // The first run settles the speaker profile.
-        _rp_RecognizeWithMicrophone(1, nullptr, IgnoreMicrophoneEvent);
+        std::string context = "../data/context/zel_" + std::to_string(m_case.lesson) + ".fcf";
+        _rp_SetContext(context.data());
     }
-    const std::string diagnostics = (tree.Release() / "diagnostics.txt").string();
-    for (auto _ : state) {
-        std::chrono::steady_clock::time_point start;
-        std::chrono::steady_clock::time_point end;
-        {
-            QuietOutput quiet(diagnostics.c_str());
-            start = std::chrono::steady_clock::now();
-            _rp_RecognizeWithMicrophone(1, "../data/user_records/attempt.wav", IgnoreMicrophoneEvent);
-            end = std::chrono::steady_clock::now();
-        }
-        const long stopCaptureMs = StopCaptureTime(diagnostics);
-        if (stopCaptureMs < 0) {
-            state.SkipWithError("the run did not stop capture");
-            break;
-        }
-        const double runSeconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(std::max(runSeconds - stopCaptureMs / 1000.0, 0.0));
-    }
+    void Close()
     {
         QuietOutput quiet;
         _rp_Close();
     }
-    platform::StopBackend();
-}
-BENCHMARK(ResultLatency)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
-    ->Repetitions(3);
 
-void DecodingRealTimeFactor(benchmark::State& state)
+    const VerdictCase& m_case;
+    testsupport::InstallationTree m_tree;
+    platform::PcmSound m_sound;
+};
+
+void EndOfSpeechToVerdict(benchmark::State& state)
+{
+    const VerdictCase& verdictCase = VerdictCases().at(static_cast<std::size_t>(state.range(0)));
+    ProviderRun provider(verdictCase);
+    double endPointMs = 0.0;
+    std::string verdict;
+    for (auto _ : state) {
+        if (verdictCase.newLearner) {
+            state.PauseTiming();
+            provider.StartOver();
+            state.ResumeTiming();
+        }
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point end;
+        {
+            QuietOutput quiet(provider.Diagnostics().c_str());
+            start = std::chrono::steady_clock::now();
+            _rp_RecognizeWithMicrophone(1, "../data/user_records/attempt.wav", IgnoreMicrophoneEvent);
+            end = std::chrono::steady_clock::now();
+        }
+        const long stopCaptureMs = StopCaptureTime(provider.Diagnostics());
+        if (stopCaptureMs < 0) {
+            state.SkipWithError("the run did not stop capture");
+            break;
+        }
+        endPointMs += static_cast<double>(stopCaptureMs) - provider.SpeechEndMs();
+        const double runMs = std::chrono::duration<double, std::milli>(end - start).count();
+        state.SetIterationTime(std::max(runMs - provider.SpeechEndMs(), 0.0) / 1000.0);
+        const char* text = nullptr;
+        int status = 0;
+        _rp_GetResult(&status, &text, nullptr);
+        verdict = text != nullptr && *text != '\0' ? text : "(no sentence)";
+    }
+    state.counters["endPointMs"] = benchmark::Counter(endPointMs, benchmark::Counter::kAvgIterations);
+    state.counters["speechSeconds"] = provider.SpeechSeconds();
+    state.SetLabel(std::string(verdictCase.name) + ": " + verdict.substr(0, verdict.find('\n')));
+}
+BENCHMARK(EndOfSpeechToVerdict)
+    ->DenseRange(0, 5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+void RealTimeFactor(benchmark::State& state)
 {
     const std::string data(QUORVELLAN_BUILT_DATA_DIR);
-    EngineSession session(data + "/acmod3_800_enu_gen_car_f16_v3_1_0.dat", {data + "/context/zel_1.fcf"});
-    const platform::PcmSound speech = testsupport::SpokenText(kSentences[state.range(0)], kVoice);
-    session.Recognize(speech); // settles the speaker profile
-    double processor = 0.0;
-    double audio = 0.0;
-    for (auto _ : state) {
-        const double before = ThreadSeconds();
-        const EngineSession::Outcome outcome = session.Recognize(speech);
-        processor += ThreadSeconds() - before;
-        audio += outcome.resultMs / 1000.0;
+    std::vector<Learner> learners;
+    std::string error;
+    if (!AccuracyLearners(QUORVELLAN_COURSE_SOURCES, QUORVELLAN_ENGINE_DICTIONARY, learners, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    state.counters["rtf"] = audio > 0.0 ? processor / audio : 0.0;
+    std::vector<double> passed;
+    std::vector<double> rejected;
+    for (auto _ : state) {
+        for (const Learner& learner : learners) {
+            if (learner.noiseDb != 0 || (learner.voice.label != "espeak m1/135" && learner.voice.label != "festival ked")) {
+                continue;
+            }
+            EngineSession session(data + "/acmod3_800_enu_gen_car_f16_v3_1_0.dat", {});
+            int lesson = 0;
+            for (const Take& take : learner.takes) {
+                if (take.kind != TakeKind::OwnSentence && take.kind != TakeKind::NearMiss) {
+                    continue;
+                }
+                if (take.lesson != lesson) {
+                    lesson = take.lesson;
+                    session.SetContexts({data + "/context/zel_" + std::to_string(lesson) + ".fcf"});
+                }
+                const platform::PcmSound speech = testsupport::SpokenText(take.parts.front(), learner.voice.voice);
+                const double before = ThreadSeconds();
+                const EngineSession::Outcome outcome = session.Recognize(speech);
+                const double processor = ThreadSeconds() - before;
+                if (outcome.resultMs > 0) {
+                    (outcome.Accepted(take.expected) ? passed : rejected).push_back(processor * 1000.0 / outcome.resultMs);
+                }
+            }
+        }
+    }
+    std::vector<double> all = passed;
+    all.insert(all.end(), rejected.begin(), rejected.end());
+    state.counters["median"] = Percentile(all, 0.5);
+    state.counters["p90"] = Percentile(all, 0.9);
+    state.counters["passedMedian"] = Percentile(passed, 0.5);
+    state.counters["rejectedMedian"] = Percentile(rejected, 0.5);
+    state.counters["utterances"] = static_cast<double>(all.size());
 }
-BENCHMARK(DecodingRealTimeFactor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(RealTimeFactor)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

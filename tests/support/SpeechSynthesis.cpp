@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -41,40 +42,153 @@ std::filesystem::path CacheFolder()
     return std::filesystem::path(QUORVELLAN_SPEECH_CACHE);
 }
 
-} // namespace
-
-std::filesystem::path SpokenTextFile(const std::string& text, const Voice& voice)
+std::filesystem::path CachedFile(const std::string& text, const Voice& voice)
 {
     // Without dither, so that the same text always gives the same samples.
-    const std::string key = "undithered|" + voice.name + "|" + std::to_string(voice.wordsPerMinute) + "|" + text;
+    std::string key = "undithered|" + voice.name + "|" + std::to_string(voice.wordsPerMinute) + "|" + text;
+    if (voice.synthesiser == Synthesiser::Festival) {
+        key += "|festival";
+    }
+    for (const std::string& effect : voice.soxEffects) {
+        key += "|" + effect;
+    }
     std::ostringstream name;
     name << std::hex << std::hash<std::string>{}(key) << ".wav";
-    const std::filesystem::path target = CacheFolder() / name.str();
+    return CacheFolder() / name.str();
+}
+
+// A file name of the cache folder that no other maker uses at the same time.
+std::filesystem::path ScratchFile(const std::filesystem::path& target, const std::string& suffix)
+{
+    return CacheFolder() / (std::to_string(::getpid()) + "-" + target.filename().string() + suffix);
+}
+
+// Makes `target` from the synthesiser's output: 16 kHz mono 16-bit, after
+// the voice's effects. The synthesiser's file is removed either way.
+bool ConvertInto(const std::filesystem::path& spoken, const std::filesystem::path& target, const Voice& voice)
+{
+    const std::filesystem::path converted = ScratchFile(target, ".16k.wav");
+    std::vector<std::string> arguments = {"sox", "-V1", "-D", spoken.string(), "-r", "16000", "-c", "1", "-b", "16",
+                                          converted.string()};
+    arguments.insert(arguments.end(), voice.soxEffects.begin(), voice.soxEffects.end());
+    const bool made = RunProgram(arguments);
     std::error_code ignored;
-    if (std::filesystem::exists(target, ignored)) {
-        return target;
+    std::filesystem::remove(spoken, ignored);
+    if (!made) {
+        std::filesystem::remove(converted, ignored);
+        return false;
     }
-    std::filesystem::create_directories(CacheFolder(), ignored);
-    const std::string unique = std::to_string(::getpid()) + "-" + name.str();
-    const std::filesystem::path textFile = CacheFolder() / (unique + ".txt");
-    const std::filesystem::path spoken = CacheFolder() / (unique + ".espeak.wav");
-    const std::filesystem::path converted = CacheFolder() / (unique + ".16k.wav");
+    std::filesystem::rename(converted, target, ignored); // another test may have made it meanwhile
+    std::filesystem::remove(converted, ignored);
+    return true;
+}
+
+bool SpeakWithEspeak(const std::string& text, const Voice& voice, const std::filesystem::path& target)
+{
+    const std::filesystem::path textFile = ScratchFile(target, ".txt");
+    const std::filesystem::path spoken = ScratchFile(target, ".espeak.wav");
     {
         std::ofstream out(textFile);
         out << text << "\n";
     }
-    const bool made = RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-f",
-                                  textFile.string(), "-w", spoken.string()}) &&
-                      RunProgram({"sox", "-D", spoken.string(), "-r", "16000", "-c", "1", "-b", "16", converted.string()});
+    const bool spokeIt = RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-f",
+                                     textFile.string(), "-w", spoken.string()});
+    std::error_code ignored;
     std::filesystem::remove(textFile, ignored);
-    std::filesystem::remove(spoken, ignored);
-    if (!made) {
-        std::filesystem::remove(converted, ignored);
+    if (!spokeIt) {
+        std::filesystem::remove(spoken, ignored);
+        return false;
+    }
+    return ConvertInto(spoken, target, voice);
+}
+
+std::string SchemeString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char character : text) {
+        if (character == '"' || character == '\\') {
+            quoted += '\\';
+        }
+        quoted += character;
+    }
+    return quoted + "\"";
+}
+
+bool IsSchemeName(const std::string& name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    for (const char character : name) {
+        if (!std::isalnum(static_cast<unsigned char>(character)) && character != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One Festival run speaks all the texts: it takes seconds to start, and
+// little per sentence after that.
+bool SpeakWithFestival(const std::vector<std::pair<std::string, std::filesystem::path>>& work, const Voice& voice)
+{
+    if (work.empty()) {
+        return true;
+    }
+    if (!IsSchemeName(voice.name)) {
+        return false;
+    }
+    const std::filesystem::path script = ScratchFile(work.front().second, ".scm");
+    std::vector<std::filesystem::path> spoken;
+    {
+        std::ofstream out(script);
+        out << "(" << voice.name << ")\n";
+        for (const auto& [text, target] : work) {
+            spoken.push_back(ScratchFile(target, ".festival.wav"));
+            out << "(utt.save.wave (utt.synth (Utterance Text " << SchemeString(text) << ")) "
+                << SchemeString(spoken.back().string()) << " 'riff)\n";
+        }
+    }
+    const bool spokeThem = RunProgram({"festival", "-b", script.string()});
+    std::error_code ignored;
+    std::filesystem::remove(script, ignored);
+    bool made = spokeThem;
+    for (std::size_t index = 0; index < work.size(); ++index) {
+        if (!spokeThem) {
+            std::filesystem::remove(spoken[index], ignored);
+        } else if (!ConvertInto(spoken[index], work[index].second, voice)) {
+            made = false;
+        }
+    }
+    return made;
+}
+
+} // namespace
+
+bool SpeakTexts(const std::vector<std::string>& texts, const Voice& voice)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(CacheFolder(), ignored);
+    std::vector<std::pair<std::string, std::filesystem::path>> work;
+    for (const std::string& text : texts) {
+        const std::filesystem::path target = CachedFile(text, voice);
+        if (std::filesystem::exists(target, ignored)) {
+            continue;
+        }
+        if (voice.synthesiser == Synthesiser::Festival) {
+            work.emplace_back(text, target);
+        } else if (!SpeakWithEspeak(text, voice, target)) {
+            return false;
+        }
+    }
+    return SpeakWithFestival(work, voice);
+}
+
+std::filesystem::path SpokenTextFile(const std::string& text, const Voice& voice)
+{
+    if (!SpeakTexts({text}, voice)) {
         return {};
     }
-    std::filesystem::rename(converted, target, ignored); // another test may have made it meanwhile
-    std::filesystem::remove(converted, ignored);
-    return target;
+    return CachedFile(text, voice);
 }
 
 platform::PcmSound SpokenText(const std::string& text, const Voice& voice)

@@ -1,0 +1,31 @@
+#include "CorpusVoices.h"
+
+namespace {
+
+using testsupport::Synthesiser;
+
+} // namespace
+
+// espeak-ng variants at several speeds, the Festival speaker, and sox
+// transforms of pitch (cents), tempo and room echo over both. The first four
+// are the learners the table has always had.
+const std::vector<CorpusVoice>& CorpusVoices()
+{
+    static const std::vector<CorpusVoice> voices = {
+        {"espeak m1/135", {"en-us+m1", 135}, false},
+        {"espeak m1/170", {"en-us+m1", 170}, false},
+        {"espeak f2/135", {"en-us+f2", 135}, false},
+        {"espeak f2/170", {"en-us+f2", 170}, false},
+        {"espeak m3 low, room", {"en-us+m3", 150, Synthesiser::EspeakNg, {"pitch", "-250", "gain", "-6", "reverb", "35", "norm", "-3"}},
+         false},
+        {"espeak f4 slow", {"en-us+f4", 160, Synthesiser::EspeakNg, {"tempo", "0.85"}}, false},
+        {"festival ked", {"voice_ked_diphone", 0, Synthesiser::Festival, {}}, false},
+        {"festival ked high, fast, room",
+         {"voice_ked_diphone", 0, Synthesiser::Festival, {"pitch", "350", "tempo", "1.1", "gain", "-6", "reverb", "50", "norm", "-3"}},
+         true},
+        {"espeak m7 low", {"en-us+m7", 145, Synthesiser::EspeakNg, {"pitch", "-150"}}, true},
+        {"espeak f5 room", {"en-us+f5", 155, Synthesiser::EspeakNg, {"gain", "-6", "reverb", "60", "norm", "-3"}}, true},
+        {"espeak m2 fast high", {"en-us+m2", 175, Synthesiser::EspeakNg, {"pitch", "200"}}, true},
+    };
+    return voices;
+}
