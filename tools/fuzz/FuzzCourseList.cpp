@@ -1,5 +1,6 @@
 // Fuzz target of the course list reader: whatever the file holds, the titles
-// are whole lines, none empty, at most as many as asked for.
+// are lines (less one CR of a CR LF end), none empty, at most as many as
+// asked for.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto titles = ReadCourseTitles("course_list.txt", most);
         fuzz::Require(titles.size() <= most);
         for (const std::u16string& title : titles) {
-            fuzz::Require(!title.empty() && title.find(u'\n') == std::u16string::npos && title.back() != u'\r');
+            fuzz::Require(!title.empty() && title.find(u'\n') == std::u16string::npos);
         }
     }
     return 0;
