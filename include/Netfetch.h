@@ -33,6 +33,8 @@ struct httpc_Session;
 
 // Name of the download file, in the working folder, that takes a body longer
 // than 2048 bytes. It stays on disk for the caller, who copies and deletes it.
+// It is always made as a new file: a link at its name is removed, not
+// followed.
 #define HTTPC_DOWNLOAD_FILE_NAME "morquent_brim_vale_download.bvx"
 
 #ifdef __cplusplus
@@ -52,6 +54,12 @@ QUORVELLAN_EXPORT void _httpc_Close(httpc_Session* handle);
 // a host name is not interrupted. The handle stays valid until its owner
 // closes it. Null is ignored.
 QUORVELLAN_EXPORT void _httpc_Cancel(httpc_Session* handle);
+
+// The longest response body the handle's later requests take, in bytes; a
+// longer one fails its request (-1) as soon as its Content-Length names more,
+// or more arrives, without reading the rest. Negative: no limit (the
+// default). 0, or -1 for a null handle.
+QUORVELLAN_EXPORT int32_t _httpc_SetBodyLimit(httpc_Session* handle, int32_t maxBytes);
 
 // Sets one request field for the next request only; setting a name again
 // (in any case) replaces the earlier line. 0, or -1 for a null handle, a

@@ -1,5 +1,8 @@
 #include "BodyStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +44,9 @@ bool httpc_StoreBodyBytes(httpc_Response& response, const char* bytes, std::int3
     if (count <= 0) {
         return count == 0;
     }
+    if (response.bodyLimit >= 0 && count > response.bodyLimit - response.bytesReceived) {
+        return false;
+    }
     if (response.bodyPlace == 1) {
         if (count <= kBodyBufferLimit - response.bytesReceived) {
             std::memcpy(response.bodyBuffer + response.bytesReceived, bytes, static_cast<std::size_t>(count));
@@ -67,8 +73,20 @@ bool httpc_OpenDownloadFile(httpc_Response& response)
 {
     std::snprintf(response.downloadName, sizeof response.downloadName, "%s", HTTPC_DOWNLOAD_FILE_NAME);
     httpc_CloseDownloadFile(response);
-    response.downloadFile = std::fopen(response.downloadName, "wbe");
-    return response.downloadFile != nullptr;
+    // A new file of our own: whatever stands at the name (a link to a file
+    // elsewhere, say) is removed, never written through.
+    ::unlink(response.downloadName);
+    const int descriptor =
+        ::open(response.downloadName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        return false;
+    }
+    response.downloadFile = ::fdopen(descriptor, "wb");
+    if (response.downloadFile == nullptr) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
 }
 
 void httpc_CloseDownloadFile(httpc_Response& response)

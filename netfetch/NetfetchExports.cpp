@@ -33,6 +33,15 @@ void _httpc_Cancel(httpc_Session* handle)
     }
 }
 
+int32_t _httpc_SetBodyLimit(httpc_Session* handle, int32_t maxBytes)
+{
+    if (handle == nullptr) {
+        return -1;
+    }
+    handle->response.bodyLimit = maxBytes < 0 ? -1 : maxBytes;
+    return 0;
+}
+
 int32_t _httpc_SetValueOfField(httpc_Session* handle, const char* name, const char* value)
 {
     if (handle == nullptr) {

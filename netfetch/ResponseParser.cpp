@@ -78,6 +78,7 @@ std::int32_t BeginBody(httpc_Response& response)
         return kFeedRejected;
     case FieldLookup::Found:
         if (!ParseContentLength(value, response.contentLength) ||
+            (response.bodyLimit >= 0 && response.contentLength > response.bodyLimit) ||
             !httpc_StartBody(response, response.contentLength > kBodyBufferLimit)) {
             return kFeedRejected;
         }
@@ -99,8 +100,10 @@ std::int32_t BeginBody(httpc_Response& response)
 void httpc_ClearResponse(httpc_Response& response)
 {
     std::FILE* openFile = response.downloadFile;
+    const std::int32_t bodyLimit = response.bodyLimit;
     response = httpc_Response{};
     response.downloadFile = openFile;
+    response.bodyLimit = bodyLimit;
 }
 
 std::int32_t httpc_FeedResponse(std::int32_t count, const char* bytes, httpc_Response& response)

@@ -46,10 +46,11 @@ struct httpc_Response {
     std::int32_t chunkRemaining = 0;
     std::int32_t trailerBytes = 0;
     bool lastChunkSeen = false;
+    std::int32_t bodyLimit = -1;             // longest body taken; negative: no limit. Kept for later responses
 };
 
 // Clears the state for a new response. An open download file stays open: it
-// is closed at the next long body or at close.
+// is closed at the next long body or at close. The body limit stays.
 void httpc_ClearResponse(httpc_Response& response);
 
 // Feeds one received block. Returns kFeedMore, kFeedRejected or

@@ -29,7 +29,7 @@ int RunProcreaper()
         EndProgramAndSettle("Parl.exe");
         EndProgramAndSettle(kInstallerFileName);
     }
-    // Without a Templates folder the copy would land on the installer itself:
+    // Without the copies' folder the copy would land on the installer itself:
     // the copy is refused and the installer starts from the working folder.
     std::string templates;
     platform::GetTemplatesFolder(templates);

@@ -3,6 +3,7 @@
 // The first helper of an installed upgrade. Started by the main program from
 // the installation's Release folder (its working folder), it ends every
 // running main program and patch installer, copies the patch installer into
-// the user's Templates folder and starts that copy, so that the installer's
-// own file can be replaced like any other. Returns the exit code, 0.
+// the maintenance programs' state folder (below XDG_STATE_HOME) and starts
+// that copy, so that the installer's own file can be replaced like any
+// other. Returns the exit code, 0.
 int RunProcreaper();

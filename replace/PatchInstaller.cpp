@@ -1,8 +1,11 @@
 #include "PatchInstaller.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -19,8 +22,61 @@ struct PlannedFile {
     std::string source;
     std::string target;
     bool targetExisted = false;
+    bool alreadyInPlace = false; // an earlier, interrupted run put it there
     std::string staged;
+    std::string backup; // the old target, kept under a second name until all are in place
 };
+
+constexpr const char* kStagedMark = ".new-";
+constexpr const char* kBackupMark = ".old-";
+constexpr std::size_t kUniqueLength = 6; // the XXXXXX of mkostemp
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('/'));
+}
+
+bool IsLeftoverOf(const std::string& name, const std::string& fileName)
+{
+    if (name.size() != fileName.size() + 5 + kUniqueLength || name.compare(0, fileName.size(), fileName) != 0) {
+        return false;
+    }
+    const std::string mark = name.substr(fileName.size(), 5);
+    return mark == kStagedMark || mark == kBackupMark;
+}
+
+// Copies and old files that a run ended half-way left beside the targets.
+void RemoveLeftovers(const std::vector<PlannedFile>& planned)
+{
+    for (const PlannedFile& file : planned) {
+        const std::string folder = FolderOf(file.target);
+        std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+        if (!directory) {
+            continue;
+        }
+        std::vector<std::string> leftovers;
+        while (const dirent* entry = ::readdir(directory.get())) {
+            if (IsLeftoverOf(entry->d_name, file.entry->fileName)) {
+                leftovers.push_back(folder + "/" + entry->d_name);
+            }
+        }
+        for (const std::string& leftover : leftovers) {
+            platform::DeleteFile(leftover);
+        }
+    }
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
 
 bool ReadPatchKey(const std::string& root, patchtrust::PublicKey& key)
 {
@@ -106,19 +162,25 @@ void RemoveStaged(std::vector<PlannedFile>& planned)
 InstallReport StageAll(std::vector<PlannedFile>& planned)
 {
     for (PlannedFile& file : planned) {
+        if (!Exists(file.source) && IsRegularFile(file.target) &&
+            patchtrust::CheckDownloadedFile(file.target, *file.entry) == patchtrust::FileVerdict::Matches) {
+            file.alreadyInPlace = true;
+            continue;
+        }
         file.staged = platform::StageFileCopy(file.source, file.target, platform::StagedMode::FromTargetWhenPresent);
         if (file.staged.empty()) {
             const bool readable = platform::FileSize(file.source) >= 0;
             RemoveStaged(planned);
             return {readable ? InstallOutcome::NotStaged : InstallOutcome::FileRefused, 0,
                     "the download " + file.entry->fileName +
-                        (readable ? " cannot be copied beside its target" : " is missing")};
+                        (readable ? " cannot be copied beside its target" : " is missing"),
+                    {}};
         }
         const auto verdict = patchtrust::CheckDownloadedFile(file.staged, *file.entry);
         if (verdict != patchtrust::FileVerdict::Matches) {
             RemoveStaged(planned);
             return {InstallOutcome::FileRefused, 0,
-                    "the download " + file.entry->fileName + " " + patchtrust::DescribeVerdict(verdict)};
+                    "the download " + file.entry->fileName + " " + patchtrust::DescribeVerdict(verdict), {}};
         }
         if (!file.targetExisted && EndsWithExe(file.entry->fileName)) {
             std::error_code ignored;
@@ -131,48 +193,103 @@ InstallReport StageAll(std::vector<PlannedFile>& planned)
     return {};
 }
 
-InstallReport CommitAll(std::vector<PlannedFile>& planned)
+// Keeps the old target under the staged copy's name with ".old-": a second
+// link to the same file, so that the target itself never goes missing.
+bool KeepOldTarget(PlannedFile& file)
 {
-    InstallReport report;
-    std::vector<std::string> installedSources;
+    if (!file.targetExisted) {
+        return true;
+    }
+    file.backup = file.staged;
+    file.backup.replace(file.backup.size() - kUniqueLength - 5, 5, kBackupMark);
+    if (::link(file.target.c_str(), file.backup.c_str()) != 0) {
+        file.backup.clear();
+        return false;
+    }
+    return true;
+}
+
+// Undoes the files already put in place, last first; false when one of them
+// cannot be undone.
+bool PutOldFilesBack(const std::vector<PlannedFile*>& committed)
+{
+    bool restored = true;
+    for (auto file = committed.rbegin(); file != committed.rend(); ++file) {
+        const bool undone = (*file)->backup.empty() ? ::unlink((*file)->target.c_str()) == 0
+                                                    : std::rename((*file)->backup.c_str(), (*file)->target.c_str()) == 0;
+        if (undone) {
+            (*file)->backup.clear();
+        }
+        restored = restored && undone;
+    }
+    return restored;
+}
+
+void RemoveCopies(std::vector<PlannedFile>& planned)
+{
     for (PlannedFile& file : planned) {
-        if (platform::CommitStagedFile(file.staged, file.target)) {
-            ++report.filesInstalled;
-            installedSources.push_back(file.source);
-        } else {
-            platform::DeleteFile(file.staged);
-            report.outcome = InstallOutcome::PartlyInstalled;
-            report.problem += (report.problem.empty() ? "cannot put in place: " : ", ") + file.entry->clientPath +
-                              file.entry->fileName;
+        for (std::string* copy : {&file.staged, &file.backup}) {
+            if (!copy->empty()) {
+                platform::DeleteFile(*copy);
+                copy->clear();
+            }
+        }
+    }
+}
+
+InstallReport CommitAll(std::vector<PlannedFile>& planned, const CommitStep& commit)
+{
+    std::vector<PlannedFile*> committed;
+    for (PlannedFile& file : planned) {
+        if (file.alreadyInPlace) {
+            continue;
+        }
+        if (!KeepOldTarget(file) || !commit(file.staged, file.target)) {
+            const bool restored = PutOldFilesBack(committed);
+            RemoveCopies(planned);
+            InstallReport report;
+            report.outcome = restored ? InstallOutcome::RolledBack : InstallOutcome::PartlyInstalled;
+            report.problem = "cannot put in place: " + file.entry->clientPath + file.entry->fileName +
+                             (restored ? "; the old files are back" : "; some old files could not be put back");
+            return report;
         }
         file.staged.clear();
+        committed.push_back(&file);
     }
-    for (const std::string& source : installedSources) {
-        platform::DeleteFile(source);
+    RemoveCopies(planned);
+    InstallReport report;
+    for (const PlannedFile& file : planned) {
+        ++report.filesInstalled;
+        if (!file.alreadyInPlace) {
+            platform::DeleteFile(file.source);
+        }
     }
     return report;
 }
 
 } // namespace
 
-InstallReport InstallPatchList(const std::string& root)
+InstallReport InstallPatchList(const std::string& root, const CommitStep& commit)
 {
     patchtrust::PublicKey key{};
     if (!ReadPatchKey(root, key)) {
-        return {InstallOutcome::NoPublicKey, 0, "the installation has no valid PatchKey in Release/service.ini"};
+        return {InstallOutcome::NoPublicKey, 0, "the installation has no valid PatchKey in Release/service.ini", {}};
     }
     patchtrust::PatchList list;
     const auto verdict = patchtrust::VerifyPatchListFile(root + "UpgradePatch/patch.ini", key, list);
     if (verdict != patchtrust::ListVerdict::Verified) {
-        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict)};
+        return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict),
+                {}};
     }
     std::vector<PlannedFile> planned;
     if (auto problem = PlanFiles(root, list, planned)) {
-        return {InstallOutcome::TargetRefused, 0, *problem};
+        return {InstallOutcome::TargetRefused, 0, *problem, list.version};
     }
-    InstallReport staging = StageAll(planned);
-    if (staging.outcome != InstallOutcome::Installed) {
-        return staging;
+    RemoveLeftovers(planned);
+    InstallReport report = StageAll(planned);
+    if (report.outcome == InstallOutcome::Installed) {
+        report = CommitAll(planned, commit ? commit : CommitStep(platform::CommitStagedFile));
     }
-    return CommitAll(planned);
+    report.version = list.version;
+    return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Installs a downloaded upgrade below an installation folder: the signed
@@ -11,8 +12,16 @@
 // key, every target lies inside the installation (no link on the way), and
 // every download, once copied beside its target, has the length and SHA-256
 // that the list gives it. Only then are the checked copies put in place, each
-// in one step, so that a target is always the old file or the new one. The
-// downloads of the installed files are removed; the rest stay.
+// in one step, so that a target is always the old file or the new one; the
+// old files are kept beside their targets until every new one is in place,
+// and a target that cannot be replaced puts the old ones back, so that the
+// installation is never part old, part new. The downloads of the installed
+// files are removed; the rest stay.
+//
+// A run that was ended half-way is finished by the next: copies it left
+// beside the targets (".new-" and ".old-" followed by six characters) are
+// removed first, and a target whose download is gone but which already is
+// the listed file counts as installed.
 enum class InstallOutcome {
     Installed,
     NoPublicKey,     // no valid key in the installation's settings
@@ -20,14 +29,20 @@ enum class InstallOutcome {
     TargetRefused,   // a target would leave the installation, or is a folder
     FileRefused,     // a download is missing or not what the list says
     NotStaged,       // a copy could not be written beside its target
-    PartlyInstalled, // every copy was checked, but some could not be put in place
+    RolledBack,      // a checked copy could not be put in place; the old files are back
+    PartlyInstalled, // as RolledBack, but some old files could not be put back either
 };
 
 struct InstallReport {
     InstallOutcome outcome = InstallOutcome::Installed;
     int filesInstalled = 0;
     std::string problem; // one line for the diagnostic, empty when installed
+    std::string version; // the list's version, once it was verified
 };
 
-// `root`: the installation folder, ended by "/".
-InstallReport InstallPatchList(const std::string& root);
+// Puts a checked copy in the place of its target; true when it is there.
+using CommitStep = std::function<bool(const std::string& staged, const std::string& target)>;
+
+// `root`: the installation folder, ended by "/". `commit` is the step that
+// puts each copy in place (tests make it fail).
+InstallReport InstallPatchList(const std::string& root, const CommitStep& commit = {});

@@ -6,8 +6,10 @@
 #include "InstallRoot.h"
 #include "PatchInstaller.h"
 #include "PatchListFlag.h"
+#include "patchtrust/InstalledVersion.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
+#include "platform/Ini.h"
 #include "platform/Processes.h"
 #include "platform/Shell.h"
 
@@ -37,6 +39,17 @@ void LeaveDiagnostic(const std::string& root, const InstallReport& report)
     file << line;
 }
 
+// The main program asks for upgrades newer than what it holds; without this
+// record it would ask for, and install, the same upgrade at every start.
+void RecordInstalledVersion(const std::string& root, const std::string& version)
+{
+    if (!patchtrust::IsVersionText(version) ||
+        !platform::WriteProfileString(patchtrust::kInstalledVersionSection, patchtrust::kInstalledVersionKey,
+                                      version, root + "Release/" + patchtrust::kInstalledVersionFile)) {
+        std::fprintf(stderr, "Replace: the installed version %s cannot be recorded\n", version.c_str());
+    }
+}
+
 } // namespace
 
 int RunReplace()
@@ -63,11 +76,14 @@ int RunReplace()
     if (mayIReplace != 0) {
         platform::DeleteFile(DiagnosticPath(root));
         const InstallReport report = InstallPatchList(root);
-        if (report.outcome != InstallOutcome::Installed) {
+        if (report.outcome == InstallOutcome::Installed) {
+            RecordInstalledVersion(root, report.version);
+        } else {
             LeaveDiagnostic(root, report);
         }
         // Cleared also when nothing was installed: a refused upgrade must not
-        // send every start of the main program round this chain again.
+        // send every start of the main program round this chain again. The
+        // main program tells the learner what the diagnostic says.
         ResetMayIReplace(patchList.c_str());
     }
     platform::StartProgram("", "Parl.exe", platform::SW_HIDE);

@@ -112,6 +112,17 @@ void DeleteFileCallback(const std::string& path)
     platform::DeleteFile(path);
 }
 
+void RemoveInstallationFiles(const std::string& root)
+{
+    for (const char* folder : kInstallationFolders) {
+        const std::string relative(folder);
+        const bool topLevel = relative.find('/') == relative.size() - 1;
+        if (topLevel && IsRealFolderChain(root, relative)) {
+            WalkFolderFiles(root + "/" + relative, DeleteFileCallback, true);
+        }
+    }
+}
+
 void RemoveInstallationFolders(const std::string& root)
 {
     for (const char* folder : kInstallationFolders) {

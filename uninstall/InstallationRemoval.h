@@ -25,6 +25,12 @@ int WalkFolderFiles(const std::string& folder, FileCallback callback, bool recur
 // Deletes the file (or link) at `path`; a failure is ignored.
 void DeleteFileCallback(const std::string& path);
 
+// Deletes the files below the installation's own top folders (Release,
+// Data, Fonts, UpgradePatch, QuorvellanUiRes), each walked only when it is a
+// real folder. Anything else below the installation folder, such as a
+// learner's documents beside those folders, is left alone.
+void RemoveInstallationFiles(const std::string& root);
+
 // Removes the installation's known folders, deepest first, then the
 // installation folder itself; only empty folders go, failures are ignored.
 void RemoveInstallationFolders(const std::string& root);

@@ -19,7 +19,10 @@ namespace {
 constexpr DWORD kSettlePauseMs = 500;
 
 constexpr const char* kMenuFolder = "Morquenttech/Brimvale/";
-constexpr const char* kMenuShortcuts[] = {"Readme.lnk", "Parl.lnk", "Uninstall.lnk"};
+// The launchers a desktop shows: ".desktop" files in the menu folder and on
+// the desktop.
+constexpr const char* kMenuShortcuts[] = {"Readme.desktop", "Parl.desktop", "Uninstall.desktop"};
+constexpr const char* kDesktopShortcut = "Parl.desktop";
 
 void EndProgramAndSettle(const char* programFileName)
 {
@@ -43,7 +46,7 @@ int FirstStage()
     std::string templates;
     platform::GetTemplatesFolder(templates);
     const std::string target = templates + StripToFileName(ownPath);
-    // Without a Templates folder the target may be the running file itself;
+    // Without the copies' folder the target may be the running file itself;
     // the copy refuses that instead of destroying it, and the program then
     // runs its second stage from where it lies.
     platform::CopyFileReplacing(ownPath, target);
@@ -70,22 +73,29 @@ void RemoveShortcuts()
     }
     std::string desktop;
     if (platform::GetDesktopFolder(desktop) == 0) {
-        platform::DeleteFile(desktop + "Parl.lnk");
+        platform::DeleteFile(desktop + kDesktopShortcut);
     }
 }
 
+struct InstallationFolder {
+    bool recorded = false;           // INSTALLROOT was read
+    std::optional<std::string> root; // set when it names an installation
+};
+
 // The installation folder to empty and remove, when INSTALLROOT names one.
-std::optional<std::string> InstallationToRemove()
+InstallationFolder InstallationToRemove()
 {
+    InstallationFolder folder;
     std::string installRoot;
     if (ReadProductValue("INSTALLROOT", installRoot) == 0) {
-        return std::nullopt;
+        return folder;
     }
-    auto root = CheckInstallationRoot(installRoot);
-    if (!root) {
-        std::fprintf(stderr, "Uninstall: %s is not an installation; no file is removed\n", installRoot.c_str());
+    folder.recorded = true;
+    folder.root = CheckInstallationRoot(installRoot);
+    if (!folder.root) {
+        std::fprintf(stderr, "Uninstall: %s is not an installation; nothing is removed\n", installRoot.c_str());
     }
-    return root;
+    return folder;
 }
 
 void RemoveWhenConfirmed()
@@ -95,14 +105,20 @@ void RemoveWhenConfirmed()
     if (answer != platform::IDYES) {
         return; // UNINSTALL stays "Ready": the next start asks again at once
     }
+    const InstallationFolder installation = InstallationToRemove();
+    if (installation.recorded && !installation.root) {
+        // The keys are what would let a repaired INSTALLROOT be removed later.
+        platform::ShowSystemMessageBox(nullptr, u"未找到Parl的安装目录，没有删除任何文件。", u"提示",
+                                       platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     KillRunningPrograms();
-    const auto root = InstallationToRemove();
-    if (root) {
-        WalkFolderFiles(*root, DeleteFileCallback, true);
+    if (installation.root) {
+        RemoveInstallationFiles(*installation.root);
     }
     RemoveShortcuts();
-    if (root) {
-        RemoveInstallationFolders(*root);
+    if (installation.root) {
+        RemoveInstallationFolders(*installation.root);
     }
     DeleteProductKeys();
     platform::ShowSystemMessageBox(nullptr, u"已成功删除Parl软件！", u"提示", platform::MB_OK);

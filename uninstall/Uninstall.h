@@ -4,10 +4,11 @@
 
 // The uninstaller, in two stages, since its own file lies in the
 // installation. The first stage (UNINSTALL is not "Ready") copies the program
-// into the user's Templates folder, marks the uninstall as pending and starts
-// that copy. The second stage asks the learner, ends the running programs and
-// removes the installation's files and folders, its shortcuts and its keys.
-// Returns the exit code, 0.
+// into the maintenance programs' state folder, marks the uninstall as pending
+// and starts that copy. The second stage asks the learner, ends the running
+// programs and removes the installation's own files and folders, its
+// launchers and its keys; when INSTALLROOT names no installation it removes
+// nothing, keeps the keys and says so. Returns the exit code, 0.
 int RunUninstall();
 
 // What follows the last "/" or "\" of a path (all of a path without one).

@@ -6,23 +6,7 @@
 #include "app/EventHandlers.h"
 #include "frame/MainFrame.h"
 #include "platform/InstanceLock.h"
-#include "platform/Ini.h"
-#include "platform/MessageBox.h"
-#include "platform/Shell.h"
-#include "upgrade/PatchListIni.h"
-#include "upgrade/Upgrade.h"
-
-namespace {
-
-// A downloaded upgrade waits to be installed.
-bool UpgradePending()
-{
-    int mayIReplace = 0;
-    ReadIniInt("Parl", "MayIReplace", kPatchListPath, &mayIReplace);
-    return mayIReplace != 0;
-}
-
-} // namespace
+#include "upgrade/UpgradeHandOver.h"
 
 BOOL CQuorvellanApp::InitInstance()
 {
@@ -31,9 +15,7 @@ BOOL CQuorvellanApp::InitInstance()
     if (platform::AcquireInstanceLock(kSingleInstanceLockName) == platform::InstanceLockResult::AlreadyHeld) {
         return FALSE;
     }
-    if (UpgradePending()) {
-        platform::ShowSystemMessageBox(nullptr, u"Parl新版，已升级完毕！", u"升级提示", platform::MB_OK);
-        platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE);
+    if (HandOverPendingUpgrade()) {
         std::exit(0);
     }
     // The frame deletes itself when its window is destroyed.

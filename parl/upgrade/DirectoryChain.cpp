@@ -1,5 +1,7 @@
 #include "upgrade/DirectoryChain.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/Paths.h"
@@ -8,20 +10,32 @@ namespace {
 
 constexpr std::size_t kPathLimit = 259;
 
+// The level exists as a real folder afterwards (made when missing).
+bool MakeLevel(const std::string& level)
+{
+    const std::string mapped = platform::MapPath(level);
+    struct stat info {};
+    if (::lstat(mapped.c_str(), &info) != 0) {
+        ::mkdir(mapped.c_str(), 0755);
+        if (::lstat(mapped.c_str(), &info) != 0) {
+            return false;
+        }
+    }
+    return S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
-void CreateDirectoryChain(const char* path)
+bool CreateDirectoryChain(const char* path)
 {
     if (path == nullptr) {
-        return;
+        return true;
     }
     const std::string whole = std::string(path).substr(0, kPathLimit);
     for (std::size_t at = whole.find('\\'); at != std::string::npos; at = whole.find('\\', at + 1)) {
-        if (at > 0) {
-            platform::CreateDirectory(whole.substr(0, at));
+        if (at > 0 && !MakeLevel(whole.substr(0, at))) {
+            return false;
         }
     }
-    if (!whole.empty()) {
-        platform::CreateDirectory(whole);
-    }
+    return whole.empty() || whole.back() == '\\' || MakeLevel(whole);
 }

@@ -1,5 +1,7 @@
 #include "upgrade/Upgrade.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -9,7 +11,9 @@
 #include "app/ServiceSettings.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
+#include "patchtrust/InstalledVersion.h"
 #include "upgrade/DirectoryChain.h"
+#include "upgrade/NewFile.h"
 #include "upgrade/PatchListIni.h"
 #include "upgrade/VersionCompare.h"
 
@@ -17,6 +21,10 @@ namespace {
 
 constexpr const char* kFetchedListPath = "..\\UpgradePatch\\patch.ini.new";
 constexpr const char* kMissingVersion = "0.0.0.0";
+
+// The longest patch list taken: far above any real list (a few hundred bytes
+// per file), far below what would fill the disk.
+constexpr std::int32_t kPatchListLimit = 1 << 20;
 
 std::function<std::shared_ptr<CUpgrade>()>& Maker()
 {
@@ -35,39 +43,28 @@ void RemoveFile(const std::string& path)
     std::filesystem::remove(platform::MapPath(path), ignored);
 }
 
-// Writes the whole body into `path`; a file that cannot be written whole is
-// removed.
-bool WriteBody(const std::string& path, const char* bytes, std::size_t length)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool MoveDownloadFile(const char* downloadName, const std::string& path)
 {
-    std::error_code error;
-    std::filesystem::copy_file(downloadName, path, std::filesystem::copy_options::overwrite_existing, error);
+    const bool copied = CopyToNewFile(downloadName, path);
     std::remove(downloadName);
-    if (error) {
-        std::filesystem::remove(path, error);
-        return false;
-    }
-    return true;
+    return copied;
 }
 
 } // namespace
 
+std::string InstalledVersion()
+{
+    const std::string recorded = platform::ReadProfileString(
+        patchtrust::kInstalledVersionSection, patchtrust::kInstalledVersionKey, "", patchtrust::kInstalledVersionFile);
+    if (!patchtrust::IsVersionText(recorded) || CompareVersions(recorded.c_str(), kBuiltInVersion) < 0) {
+        return kBuiltInVersion;
+    }
+    return recorded;
+}
+
 std::string UpdatePageUrl()
 {
-    return ServiceAddress() + "/Update.aspx?v=" + kBuiltInVersion;
+    return ServiceAddress() + "/Update.aspx?v=" + InstalledVersion();
 }
 
 CUpgrade::~CUpgrade()
@@ -111,7 +108,7 @@ int CUpgrade::Run()
     if (version.empty()) {
         version = kMissingVersion;
     }
-    if (CompareVersions(kBuiltInVersion, version.c_str()) < 0 && !Cancelled() &&
+    if (CompareVersions(InstalledVersion().c_str(), version.c_str()) < 0 && !Cancelled() &&
         DownloadPatches(kPatchListPath) == 1 && CreateClientPaths() > 0) {
         WriteMayIReplace(kPatchListPath, 1);
     }
@@ -120,7 +117,7 @@ int CUpgrade::Run()
 
 bool CUpgrade::FetchPatchList()
 {
-    const int result = Download(kFetchedListPath, UpdatePageUrl().c_str());
+    const int result = Download(kFetchedListPath, UpdatePageUrl().c_str(), kPatchListLimit);
     if (result != kDownloaded) {
         RemoveFile(kFetchedListPath);
         if (!Cancelled()) {
@@ -159,15 +156,26 @@ bool CUpgrade::VerifiedList(const char* iniPath, patchtrust::PatchList& list) co
     return true;
 }
 
-int CUpgrade::Download(const char* destPath, const char* url)
+int CUpgrade::Download(const char* destPath, const char* url, std::int64_t maxLength)
 {
-    if (destPath == nullptr || url == nullptr) {
+    const int result = Transfer(destPath, url, maxLength);
+    if (result != kDownloaded) {
+        // A body refused half-way may have left the library's download file.
+        std::remove(HTTPC_DOWNLOAD_FILE_NAME);
+    }
+    return result;
+}
+
+int CUpgrade::Transfer(const char* destPath, const char* url, std::int64_t maxLength)
+{
+    if (destPath == nullptr || url == nullptr || maxLength < 0) {
         return kOtherFailure;
     }
     httpc_Session* session = Session();
     if (session == nullptr) {
         return kOtherFailure;
     }
+    _httpc_SetBodyLimit(session, static_cast<std::int32_t>(std::min<std::int64_t>(maxLength, INT32_MAX)));
     switch (_httpc_IssueHttpRequest(session, url, 0, nullptr, 0)) {
     case HTTPC_OK:
         break;
@@ -201,7 +209,7 @@ int CUpgrade::Download(const char* destPath, const char* url)
     }
     const std::string path = platform::MapPath(destPath);
     if (kind == HTTPC_BODY_IN_MEMORY) {
-        return WriteBody(path, body, static_cast<std::size_t>(length)) ? kDownloaded : kOtherFailure;
+        return WriteNewFile(path, body, static_cast<std::size_t>(length)) ? kDownloaded : kOtherFailure;
     }
     if (kind == HTTPC_BODY_IN_FILE) {
         return MoveDownloadFile(body, path) ? kDownloaded : kOtherFailure;
@@ -233,8 +241,10 @@ int CUpgrade::DownloadPatches(const char* iniPath)
             return 0;
         }
         const std::string destination = std::string(kUpgradeFolder) + entry.fileName;
-        const int result = Download(destination.c_str(), entry.url.c_str());
+        // No more than the list signed for: a longer body is refused as it comes.
+        const int result = Download(destination.c_str(), entry.url.c_str(), entry.length);
         if (result != kDownloaded) {
+            RemoveFile(destination);
             if (!Cancelled()) {
                 Diagnose(entry.url + " was not downloaded (" + std::to_string(result) + ")");
             }
@@ -252,6 +262,7 @@ bool CUpgrade::DownloadsMatch(const patchtrust::PatchList& list) const
         if (verdict != patchtrust::FileVerdict::Matches) {
             Diagnose("the download of " + entry.fileName + " " + patchtrust::DescribeVerdict(verdict) +
                      "; the upgrade is not installed");
+            RemoveFile(std::string(kUpgradeFolder) + entry.fileName);
             return false;
         }
     }
@@ -265,7 +276,11 @@ int CUpgrade::CreateClientPaths()
     for (int index = 0; index < count; ++index) {
         const std::string section = "Patch" + std::to_string(index);
         const std::string clientPath = platform::ReadProfileString(section, "ClientPath", "", kPatchListPath);
-        CreateDirectoryChain(clientPath.c_str());
+        if (!CreateDirectoryChain(clientPath.c_str())) {
+            Diagnose("the target folder " + clientPath + " passes through a link or cannot be made; the upgrade is "
+                     "not installed");
+            return 0;
+        }
     }
     return count;
 }

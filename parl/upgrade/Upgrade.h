@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,7 +16,7 @@ inline constexpr const char* kUpgradeFolder = "..\\UpgradePatch\\";
 inline constexpr const char* kPatchListPath = "..\\UpgradePatch\\patch.ini";
 
 // The upgrade check, once per run on a thread of its own: it fetches the
-// patch list for the built-in version from the update page, keeps it as
+// patch list for the installed version from the update page, keeps it as
 // "..\UpgradePatch\patch.ini", and when the list names a newer version it
 // downloads every listed file into "..\UpgradePatch\", creates the target
 // folders and sets the list's MayIReplace to 1, which hands the files to the
@@ -50,22 +51,27 @@ public:
     virtual void Cancel();
     bool Cancelled() const { return m_cancelled.load(); }
 
-    // GETs `url` into the file `destPath` (created or truncated; an empty
-    // body makes an empty file). One of the results above; the file is
-    // written only after the whole body has arrived with status 200, and a
-    // file that cannot be written whole is a failure.
-    int Download(const char* destPath, const char* url);
-    // MayIReplace = 0, then downloads every file of the (signed) list and
-    // checks each against the list. 1 when all arrived and match, 0 at the
-    // first failure (the files downloaded so far stay).
+    // GETs `url` into the file `destPath`, made as a new file (a link at
+    // that name is removed, a linked folder refused; an empty body makes an
+    // empty file). One of the results above; the file is written only after
+    // the whole body has arrived with status 200, a body longer than
+    // `maxLength` is refused as soon as that shows, and a file that cannot be
+    // written whole is a failure. A failure leaves no download behind.
+    int Download(const char* destPath, const char* url, std::int64_t maxLength);
+    // MayIReplace = 0, then downloads every file of the (signed) list, no
+    // longer than the list's length, and checks each against the list. 1
+    // when all arrived and match, 0 at the first failure (the refused file is
+    // removed; the files downloaded before it stay).
     int DownloadPatches(const char* iniPath);
-    // Creates the target folder of every entry of the list; returns Count.
+    // Creates the target folder of every entry of the list; returns Count,
+    // or 0 when a folder passes through a link or cannot be made.
     int CreateClientPaths();
 
 private:
     // Fetches the list into a file of its own and makes it patch.ini only
     // when it is signed; false when there is nothing (new) to go on with.
     bool FetchPatchList();
+    int Transfer(const char* destPath, const char* url, std::int64_t maxLength);
     bool VerifiedList(const char* iniPath, patchtrust::PatchList& list) const;
     bool DownloadsMatch(const patchtrust::PatchList& list) const;
     httpc_Session* Session();
@@ -85,5 +91,10 @@ int UpgradeThreadProc(std::shared_ptr<CUpgrade> upgrade);
 std::shared_ptr<CUpgrade> CreateUpgradeCheck();
 void InstallUpgradeCheckMaker(std::function<std::shared_ptr<CUpgrade>()> maker);
 
-// The update page's address for the built-in version.
+// The version this installation holds: what the patch installer recorded in
+// "version.ini" of the working folder, or the built-in version while nothing
+// (newer) was recorded.
+std::string InstalledVersion();
+
+// The update page's address for the installed version.
 std::string UpdatePageUrl();

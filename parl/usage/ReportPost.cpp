@@ -1,9 +1,12 @@
 #include "usage/ReportPost.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "Netfetch.h"
 #include "app/ServiceSettings.h"
@@ -17,6 +20,48 @@ constexpr const char* kReportFields[][2] = {
     {"Accept-Charset", "GB2312,utf-8;q=0.7,*;q=0.7"},
     {"Connection", "keep-alive"},
     {"User-Agent", "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0"},
+};
+
+// Cancels a request when the deadline comes before the request is done.
+class DeadlineWatch {
+public:
+    DeadlineWatch(httpc_Session* request, CNetfetch::Deadline deadline)
+    {
+        if (deadline == CNetfetch::Deadline::max()) {
+            return;
+        }
+        m_thread = std::thread([this, request, deadline] {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait_until(lock, deadline, [this] { return m_done; })) {
+                _httpc_Cancel(request);
+                m_expired = true;
+            }
+        });
+    }
+    ~DeadlineWatch() { Stop(); }
+    DeadlineWatch(const DeadlineWatch&) = delete;
+    DeadlineWatch& operator=(const DeadlineWatch&) = delete;
+
+    // Ends the watch; true when the deadline had come.
+    bool Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_expired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_expired = false;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -59,23 +104,39 @@ std::string CNetfetch::ReplyText(httpc_Session* request)
     return text;
 }
 
+void CNetfetch::SetDeadline(Deadline deadline)
+{
+    m_deadline = deadline;
+}
+
 int CNetfetch::PostData(const char* body)
 {
     Close();
+    if (std::chrono::steady_clock::now() >= m_deadline) {
+        return kTimedOut;
+    }
     m_request = _httpc_Create();
     if (m_request == nullptr) {
         return kFailed;
     }
+    DeadlineWatch watch(m_request, m_deadline);
+    const int result = Exchange(body);
+    // The watch may still cancel the request until it has stopped; only then
+    // may the request go.
+    const bool expired = watch.Stop();
+    Close();
+    return expired ? kTimedOut : result;
+}
+
+int CNetfetch::Exchange(const char* body)
+{
     for (const auto& field : kReportFields) {
         _httpc_SetValueOfField(m_request, field[0], field[1]);
     }
     const auto length = body != nullptr ? static_cast<std::int32_t>(std::strlen(body)) : 0;
     const std::int32_t issued = _httpc_IssueHttpRequest(m_request, ReportPageUrl().c_str(), 1, body, length);
     if (issued != HTTPC_OK) {
-        Close();
         return issued == HTTPC_TIMEOUT ? kTimedOut : kFailed;
     }
-    const std::string reply = ReplyText(m_request);
-    Close();
-    return reply == "1" ? kAccepted : kFailed;
+    return ReplyText(m_request) == "1" ? kAccepted : kFailed;
 }

@@ -98,7 +98,10 @@ void UsageReport::BuildUsageReport()
 void UsageReport::SendReport()
 {
     int tries = 0;
-    while (m_report[0] != '\0' && m_bReportPending && tries < kMaxTries) {
+    const auto deadline = std::chrono::steady_clock::now() + kSeriesTimeLimit;
+    m_netfetch.SetDeadline(deadline);
+    while (m_report[0] != '\0' && m_bReportPending && tries < kMaxTries &&
+           std::chrono::steady_clock::now() < deadline) {
         if (m_netfetch.PostData(m_report) == CNetfetch::kAccepted) {
             m_bReportPending = false;
             if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
@@ -108,8 +111,7 @@ void UsageReport::SendReport()
         }
         ++tries;
     }
-    if (tries >= kMaxTries) {
-        m_bReportPending = true;
+    if (m_report[0] != '\0' && m_bReportPending) {
         if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
             record->reportPending = 1;
         }
@@ -123,7 +125,14 @@ void UsageReport::BeginRun()
         return;
     }
     const std::int64_t now = platform::CurrentTimeSeconds();
-    if (record->reportPending == 0) {
+    // A run that was ended (killed, or the machine went down) never stamped
+    // its end nor sent its report. When it ended is not known: it counts as
+    // lasting no time, never as a negative one.
+    const bool endedUnstamped = record->end < record->begin;
+    if (endedUnstamped) {
+        record->end = record->begin;
+    }
+    if (record->reportPending == 0 && !endedUnstamped) {
         record->begin = now;
         std::memset(record->timesSelected, 0, sizeof record->timesSelected);
         std::memset(record->secondsStudied, 0, sizeof record->secondsStudied);

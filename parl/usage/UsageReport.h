@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -25,19 +26,25 @@ class UsageReport {
 public:
     static constexpr std::size_t kReportSize = 2048;
     static constexpr int kMaxTries = 5;
+    // The longest a send series may hold the window up, at start or at quit;
+    // a report not delivered by then waits for the next start.
+    static constexpr std::chrono::milliseconds kSeriesTimeLimit{3000};
 
     // Run start: opens (or creates) the record; a report still pending from
     // an earlier run is built from the record as that run left it and sent
-    // before this run's begin time counts. Otherwise the begin time is stamped
-    // and the counters start from zero.
+    // before this run's begin time counts. So is the report of an earlier run
+    // that was ended before it could stamp its end (its end counts as its
+    // begin); in both cases the counters are kept. Otherwise the begin time
+    // is stamped and the counters start from zero.
     void BeginRun();
     // Run end: builds this run's report and sends it.
     void EndRun();
 
     // Fills the report text from the mapped record; empty without one.
     void BuildUsageReport();
-    // Up to five POSTs of a pending, non-empty report; the record's
-    // reportPending says afterwards whether it was delivered.
+    // Up to five POSTs of a pending, non-empty report, all within
+    // kSeriesTimeLimit; the record's reportPending says afterwards whether it
+    // was delivered.
     void SendReport();
 
     const char* Text() const { return m_report; }

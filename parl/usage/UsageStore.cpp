@@ -1,5 +1,8 @@
 #include "usage/UsageStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 
@@ -49,15 +52,20 @@ bool CreateUsageFile(UsageStore* store)
         return false;
     }
     CloseStore(*store);
+    // Written whole under another name, then renamed: a run ended at any
+    // moment leaves either no file or a whole one with its user id.
     const std::string path = platform::MapPath(kUsageFilePath);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    const std::string staged = path + ".new";
+    UsageRecord record{};
+    WriteUserId(record, NewUserId());
+    const int file = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0) {
         return false;
     }
-    const UsageRecord zeroes{};
-    const bool written = std::fwrite(&zeroes, sizeof zeroes, 1, file) == 1;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
+    const bool written = ::write(file, &record, sizeof record) == static_cast<ssize_t>(sizeof record) &&
+                         ::fsync(file) == 0;
+    if (::close(file) != 0 || !written || std::rename(staged.c_str(), path.c_str()) != 0) {
+        ::unlink(staged.c_str());
         return false;
     }
     return true;
@@ -100,6 +108,8 @@ UsageRecord* OpenUsageStatistics()
     if (size == kUsageFileSize) {
         if (!OpenUsageFile(store)) {
             std::fprintf(stderr, "%s cannot be mapped; usage is not counted in this run\n", kUsageFilePath);
+        } else if (store->view->userId[0] == '\0') {
+            AssignUserId(store); // a file an older version left without its id
         }
         return store->view;
     }
@@ -110,9 +120,7 @@ UsageRecord* OpenUsageStatistics()
             return nullptr;
         }
     }
-    if (CreateUsageFile(store) && OpenUsageFile(store)) {
-        AssignUserId(store);
-    } else {
+    if (!CreateUsageFile(store) || !OpenUsageFile(store)) {
         std::fprintf(stderr, "%s cannot be created; usage is not counted in this run\n", kUsageFilePath);
     }
     return store->view;

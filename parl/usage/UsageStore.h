@@ -52,8 +52,10 @@ void ReleaseUsageStore();
 // The mapped record, or null when the file is not mapped.
 UsageRecord* MappedUsageRecord();
 
-// Creates or truncates the file as 768 zero bytes; false when it cannot be
-// written whole (a partial file is removed). Leaves the store unmapped.
+// Creates or replaces the file: 768 zero bytes but for a new user id,
+// written whole under a name of its own and then renamed into place, so that
+// no file without its id is ever seen. False when it cannot be written whole
+// (nothing is left then). Leaves the store unmapped.
 bool CreateUsageFile(UsageStore* store);
 // Maps the existing file read/write, unshared; false (and no view) when it
 // cannot be mapped or its size is not 768 bytes.
@@ -62,7 +64,8 @@ bool OpenUsageFile(UsageStore* store);
 void CloseUsageStore();
 
 // The file part of the run start: opens the file, or creates it with a new
-// user id when it is missing or has the wrong size. Returns the view, or
+// user id when it is missing or has the wrong size; a file whose id is empty
+// gets one. Returns the view, or
 // null when the file cannot be opened, created, deleted or mapped; the run
 // then goes on without statistics.
 UsageRecord* OpenUsageStatistics();

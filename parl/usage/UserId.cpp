@@ -40,16 +40,25 @@ std::string MakeUserId(const std::string& tag, const std::string& guid)
     return id + shownGuid;
 }
 
+std::string NewUserId()
+{
+    std::string tag = platform::ReadProfileString("SOURCE", "source", kDefaultDistributionTag, kDistributionTagPath);
+    if (tag.empty()) {
+        tag = kDefaultDistributionTag;
+    }
+    return MakeUserId(tag, MakeGuidText());
+}
+
+void WriteUserId(UsageRecord& record, const std::string& id)
+{
+    std::memset(record.userId, 0, sizeof record.userId);
+    std::memcpy(record.userId, id.data(), std::min(id.size(), sizeof record.userId - 1));
+}
+
 void AssignUserId(UsageStore* store)
 {
     if (store == nullptr || store->view == nullptr) {
         return;
     }
-    std::string tag = platform::ReadProfileString("SOURCE", "source", kDefaultDistributionTag, kDistributionTagPath);
-    if (tag.empty()) {
-        tag = kDefaultDistributionTag;
-    }
-    const std::string id = MakeUserId(tag, MakeGuidText());
-    std::memset(store->view->userId, 0, sizeof store->view->userId);
-    std::memcpy(store->view->userId, id.data(), std::min(id.size(), sizeof store->view->userId - 1));
+    WriteUserId(*store->view, NewUserId());
 }

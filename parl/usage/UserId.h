@@ -3,6 +3,7 @@
 #include <string>
 
 class UsageStore;
+struct UsageRecord;
 
 // The user id of an installation: the distribution tag of
 // "../Release/source.ini" ([SOURCE] source, "morquent" when missing or
@@ -19,6 +20,12 @@ std::string MakeGuidText();
 // than 8 characters is kept whole but cut where the GUID would no longer fit
 // the record's 255 characters.
 std::string MakeUserId(const std::string& tag, const std::string& guid);
+
+// A new id for this installation's distribution tag.
+std::string NewUserId();
+
+// Writes `id` into the record's userId field, NUL-terminated.
+void WriteUserId(UsageRecord& record, const std::string& id);
 
 // Writes a new user id into the mapped record; nothing without a view.
 void AssignUserId(UsageStore* store);

@@ -22,6 +22,9 @@ constexpr const char* kValuesSection = "Values";
 std::optional<std::string> KeyFolder(const std::string& keyPath)
 {
     std::string folder = RegistryFolder();
+    if (folder.empty()) {
+        return std::nullopt;
+    }
     std::size_t start = 0;
     bool anyPart = false;
     while (start <= keyPath.size()) {
@@ -63,7 +66,16 @@ std::string RegistryFolder()
     if (const char* folder = std::getenv("QUORVELLAN_REGISTRY_DIR"); folder != nullptr && *folder != '\0') {
         return folder;
     }
-    return "/var/lib/quorvellan/registry";
+    // Per user, like the rest of the settings: a learner can write it.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+        return std::string(configHome) + "/quorvellan/registry";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.config/quorvellan/registry";
+    }
+    return {};
 }
 
 bool ReadRegistryValue(const std::string& keyPath, const std::string& valueName, std::string& value)

@@ -65,8 +65,15 @@ std::string Location(ShellFolder folder, const std::string& home)
         }
         return dataHome + "/applications";
     }
-    case ShellFolder::Templates:
-        return UserDirsEntry("XDG_TEMPLATES_DIR", home).value_or(home + "/Templates");
+    case ShellFolder::Templates: {
+        // Not the user's Templates folder, whose files a file manager offers
+        // as new documents: the copies are program state.
+        std::string stateHome = Variable("XDG_STATE_HOME");
+        if (stateHome.empty() || stateHome.front() != '/') {
+            stateHome = home + "/.local/state";
+        }
+        return stateHome + "/quorvellan";
+    }
     case ShellFolder::Desktop:
         return UserDirsEntry("XDG_DESKTOP_DIR", home).value_or(home + "/Desktop");
     }

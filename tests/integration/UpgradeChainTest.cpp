@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ namespace {
 
 // The whole road of an installed upgrade on a sandbox machine: the real main
 // program finds MayIReplace set, tells the learner and starts the real
-// Procreaper, which starts the real Replace from the Templates folder, which
+// Procreaper, which starts the real Replace from the state folder, which
 // installs the upgrade and starts the main program again. The installation's
 // Parl.exe is a stand-in that logs its start; the upgrade replaces it with
 // another stand-in, so the log tells which main program came back.
@@ -79,8 +80,10 @@ TEST_F(UpgradeChainTest, TheUpgradeIsInstalledAndTheNewMainProgramStarts)
     for (const auto& entry : fs::directory_iterator(sandbox.Upgrade())) {
         upgradeFolder.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(upgradeFolder, std::vector<std::string>{"patch.ini"});
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
+    std::sort(upgradeFolder.begin(), upgradeFolder.end());
+    // The mark of the hand-over stays for the main program's next start.
+    EXPECT_EQ(upgradeFolder, (std::vector<std::string>{"handed-over", "patch.ini"}));
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
 }
 
 TEST_F(UpgradeChainTest, ATamperedDownloadIsNotInstalledAndTheOldMainProgramStarts)

@@ -76,6 +76,8 @@ int RunParl(const std::filesystem::path& release, const std::string& lockFolder,
         }
         ::setenv("QUORVELLAN_BACKEND", "headless", 1);
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.c_str(), 1);
+        // The hand-over records the installation in a key store of the test's.
+        ::setenv("QUORVELLAN_REGISTRY_DIR", (lockFolder + "/registry").c_str(), 1);
         ::execl(PARL_EXE, PARL_EXE, static_cast<char*>(nullptr));
         ::_exit(91);
     }
@@ -114,6 +116,9 @@ TEST_F(UpgradeRunTest, AnUpgradeFoundDuringARunIsHandedToTheInstallerAtTheNextSt
     const auto procreaper = tree.Release() / "Procreaper.exe";
     WriteWholeFile(procreaper, "#!/bin/sh\ntouch started-by-parl\n");
     ::chmod(procreaper.c_str(), 0755);
+    const auto installer = tree.Release() / "Replace.exe";
+    WriteWholeFile(installer, "#!/bin/sh\n");
+    ::chmod(installer.c_str(), 0755);
     testsupport::TempFolder lock;
     EXPECT_EQ(RunParl(tree.Release(), lock.Path().string(), 20000), 0);
     bool started = false;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,60 @@ TEST_F(ResponseParserTest, LongBodyReplacesAnEarlierDownloadFile)
     testsupport::WriteWholeFile("morquent_brim_vale_download.bvx", Bytes(9000, 7));
     const Outcome outcome = FeedWhole(WithLength(Bytes(3000, 8)));
     ASSERT_EQ(outcome.result, kFeedComplete);
+    EXPECT_EQ(testsupport::ReadWholeFile("morquent_brim_vale_download.bvx"), Bytes(3000, 8));
+}
+
+// A body limit refuses a response as soon as its length shows it is too
+// long: at the head for a Content-Length, at the chunk that passes the limit
+// for a chunked body. The bytes after that point are never looked at.
+TEST_F(ResponseParserTest, ABodyLimitRefusesALongerBodyAsSoonAsItShows)
+{
+    struct Case {
+        const char* what;
+        std::string response;
+        std::size_t refusedBefore; // the parser says "refused" before taking this many bytes
+        std::int32_t result;
+    };
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n";
+    const std::string chunked = Chunked({std::string(15, 'a'), std::string(15, 'b')});
+    const Case cases[] = {
+        {"a Content-Length above the limit", head + "abc", head.size() + 1, kFeedRejected},
+        {"a chunked body that grows past it", chunked, chunked.find('b') + 6, kFeedRejected},
+        {"a body of exactly the limit", WithLength(std::string(19, 'c')), 0, kFeedComplete},
+        {"a longer body in memory", WithLength(std::string(20, 'c')), 0, kFeedRejected},
+    };
+    for (const Case& item : cases) {
+        auto parsed = std::make_unique<httpc_Response>();
+        httpc_ClearResponse(*parsed);
+        parsed->bodyLimit = 19;
+        httpc_ClearResponse(*parsed); // the limit outlives a new response
+        std::int32_t result = kFeedMore;
+        std::size_t taken = 0;
+        while (result == kFeedMore && taken < item.response.size()) {
+            result = httpc_FeedResponse(1, item.response.data() + taken, *parsed);
+            ++taken;
+        }
+        httpc_CloseDownloadFile(*parsed);
+        EXPECT_EQ(result, item.result) << item.what;
+        if (item.refusedBefore > 0) {
+            EXPECT_LT(taken, item.refusedBefore) << item.what;
+        }
+    }
+}
+
+// The download file is always a new file of its own: a link at its name is
+// removed, and what it pointed at stays as it was.
+TEST_F(ResponseParserTest, TheDownloadFileNeverWritesThroughALink)
+{
+    testsupport::TempFolder outside;
+    testsupport::WriteWholeFile(outside.Path() / "victim", "keep me");
+    std::filesystem::create_symlink(outside.Path() / "victim", "morquent_brim_vale_download.bvx");
+
+    const Outcome outcome = FeedWhole(WithLength(Bytes(3000, 8)));
+
+    ASSERT_EQ(outcome.result, kFeedComplete);
+    EXPECT_EQ(testsupport::ReadWholeFile(outside.Path() / "victim"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink("morquent_brim_vale_download.bvx"));
     EXPECT_EQ(testsupport::ReadWholeFile("morquent_brim_vale_download.bvx"), Bytes(3000, 8));
 }
 

@@ -50,12 +50,16 @@ protected:
     InstallationTree tree;
 };
 
-// A stand-in for Procreaper.exe that leaves a mark when it runs.
+// A stand-in for Procreaper.exe that leaves a mark when it runs, beside the
+// installer it hands over to.
 void InstallFakeProcreaper(const InstallationTree& tree)
 {
     const auto script = tree.Release() / "Procreaper.exe";
     WriteWholeFile(script, "#!/bin/sh\ntouch started-by-parl\n");
     ::chmod(script.c_str(), 0755);
+    const auto installer = tree.Release() / "Replace.exe";
+    WriteWholeFile(installer, "#!/bin/sh\n");
+    ::chmod(installer.c_str(), 0755);
 }
 
 struct RunningParl {
@@ -79,6 +83,8 @@ RunningParl StartParl(const InstallationTree& tree, const std::string& lockFolde
         }
         ::setenv("QUORVELLAN_BACKEND", "headless", 1);
         ::setenv("QUORVELLAN_LOCK_DIR", lockFolder.c_str(), 1);
+        // The hand-over records the installation in a key store of the test's.
+        ::setenv("QUORVELLAN_REGISTRY_DIR", (lockFolder + "/registry").c_str(), 1);
         ::execl(PARL_EXE, PARL_EXE, static_cast<char*>(nullptr));
         ::_exit(91);
     }

@@ -202,6 +202,28 @@ TEST(KeyStore, DeletesAKeyOnlyWhenItHasNoSubKeys)
     EXPECT_TRUE(fs::is_directory(sandbox.KeyStore() / "A")); // the key above stays
 }
 
+// Without the override the store is the learner's own, below the XDG config
+// folder, never a system folder a learner cannot write; without any home
+// there is no store at all rather than one at the file system's root.
+TEST(KeyStore, LivesBelowTheUsersConfigFolder)
+{
+    MaintenanceSandbox sandbox;
+    ::unsetenv("QUORVELLAN_REGISTRY_DIR");
+    EXPECT_EQ(RegistryFolder(), sandbox.Home().string() + "/.config/quorvellan/registry");
+    ASSERT_TRUE(WriteRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "INSTALLROOT", "/opt/b/"));
+    EXPECT_TRUE(fs::exists(sandbox.Home() / ".config/quorvellan/registry/SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini"));
+
+    ::setenv("XDG_CONFIG_HOME", (sandbox.Elsewhere() / "config").c_str(), 1);
+    EXPECT_EQ(RegistryFolder(), (sandbox.Elsewhere() / "config/quorvellan/registry").string());
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(RegistryFolder(), "");
+    EXPECT_FALSE(WriteRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "UNINSTALL", "Ready"));
+    std::string value;
+    EXPECT_FALSE(ReadRegistryValue("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\", "INSTALLROOT", value));
+}
+
 TEST(KeyStore, AStoreThatCannotBeWrittenIsReported)
 {
     MaintenanceSandbox sandbox;
@@ -216,13 +238,46 @@ TEST(ShellFolders, FallBackToTheHomeFolderWithoutUserDirs)
 {
     MaintenanceSandbox sandbox;
     std::string path;
-    EXPECT_EQ(GetTemplatesFolder(path), 0);
-    EXPECT_EQ(path, sandbox.Home().string() + "/Templates/");
-    EXPECT_TRUE(fs::is_directory(sandbox.Templates())); // made for the copy it will hold
     EXPECT_EQ(GetDesktopFolder(path), 0);
     EXPECT_EQ(path, sandbox.Home().string() + "/Desktop/");
     EXPECT_EQ(GetProgramsFolder(path), 0);
     EXPECT_EQ(path, sandbox.Home().string() + "/.local/share/applications/");
+}
+
+// The copies the maintenance programs run from are program state: never in
+// the user's Templates folder, whose files a file manager offers as "New
+// Document", whatever user-dirs.dirs names.
+TEST(ShellFolders, TheFolderOfTheProgramCopiesIsTheStateFolderNeverTheUsersTemplates)
+{
+    MaintenanceSandbox sandbox;
+    fs::create_directories(sandbox.Home() / ".config");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    struct Case {
+        const char* stateHome; // null: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {nullptr, sandbox.Home() / ".local/state/quorvellan"},
+        {"relative/state", sandbox.Home() / ".local/state/quorvellan"},
+        {"", sandbox.Home() / ".local/state/quorvellan"},
+    };
+    for (const Case& item : cases) {
+        if (item.stateHome == nullptr) {
+            ::unsetenv("XDG_STATE_HOME");
+        } else {
+            ::setenv("XDG_STATE_HOME", item.stateHome, 1);
+        }
+        std::string path;
+        EXPECT_EQ(GetTemplatesFolder(path), 0);
+        EXPECT_EQ(path, item.expected.string() + "/");
+    }
+    ::setenv("XDG_STATE_HOME", (sandbox.Elsewhere() / "state").c_str(), 1);
+    std::string path;
+    EXPECT_EQ(GetTemplatesFolder(path), 0);
+    EXPECT_EQ(path, (sandbox.Elsewhere() / "state/quorvellan").string() + "/");
+    EXPECT_TRUE(fs::is_directory(sandbox.Elsewhere() / "state/quorvellan")); // made for the copy it will hold
+    EXPECT_FALSE(fs::exists(sandbox.Home() / "Vorlagen"));
+    EXPECT_FALSE(fs::exists(sandbox.UserTemplates()));
 }
 
 TEST(ShellFolders, FollowTheUserDirsEntries)
@@ -232,14 +287,10 @@ TEST(ShellFolders, FollowTheUserDirsEntries)
     fs::create_directories(sandbox.Elsewhere() / "Bureau");
     WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs",
                    "# written by xdg-user-dirs-update\n"
-                   "XDG_DESKTOP_DIR=\"" + (sandbox.Elsewhere() / "Bureau").string() + "\"\n"
-                   "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+                   "XDG_DESKTOP_DIR=\"" + (sandbox.Elsewhere() / "Bureau").string() + "\"\n");
     std::string path;
     EXPECT_EQ(GetDesktopFolder(path), 0);
     EXPECT_EQ(path, (sandbox.Elsewhere() / "Bureau").string() + "/");
-    EXPECT_EQ(GetTemplatesFolder(path), 0);
-    EXPECT_EQ(path, sandbox.Home().string() + "/Vorlagen/");
-    EXPECT_TRUE(fs::is_directory(sandbox.Home() / "Vorlagen"));
 }
 
 TEST(ShellFolders, ReportAFolderSwitchedOffMissingOrWithoutHome)
@@ -247,18 +298,18 @@ TEST(ShellFolders, ReportAFolderSwitchedOffMissingOrWithoutHome)
     MaintenanceSandbox sandbox;
     fs::create_directories(sandbox.Home() / ".config");
     WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs",
-                   "XDG_TEMPLATES_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+                   "XDG_DESKTOP_DIR=\"$HOME/\"\n");
     std::string path = "stale";
-    EXPECT_EQ(GetTemplatesFolder(path), -1);
+    EXPECT_EQ(GetDesktopFolder(path), -1);
     EXPECT_EQ(path, "");
+    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     EXPECT_EQ(GetDesktopFolder(path), -2); // never made: it is only cleaned up
     EXPECT_FALSE(fs::exists(sandbox.Home() / "Schreibtisch"));
 
     ::unsetenv("HOME");
     EXPECT_EQ(GetProgramsFolder(path), -1);
+    EXPECT_EQ(GetTemplatesFolder(path), -1);
 }
-
-// --- replacing and deleting files ---
 
 TEST(FileReplacement, NeverCopiesAFileOntoItself)
 {

@@ -52,33 +52,35 @@ TEST_F(ProcreaperTest, EndsTheMainProgramAndTheInstallerThenStartsTheInstallersC
     ::waitpid(bystander, nullptr, 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), installer);
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer);
-    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
+    EXPECT_FALSE(fs::exists(sandbox.UserTemplates())); // never where "New Document" offers files
 }
 
-TEST_F(ProcreaperTest, OverwritesAnOlderCopyInTheTemplatesFolder)
+TEST_F(ProcreaperTest, OverwritesAnOlderCopyInTheCopiesFolder)
 {
-    fs::create_directories(sandbox.Templates());
+    fs::create_directories(sandbox.CopiesFolder());
     // Left by an earlier upgrade, and not even runnable any more.
-    WriteWholeFile(sandbox.Templates() / "Replace.exe", "#!/bin/sh\necho stale >> '" + log.string() + "'\n");
+    WriteWholeFile(sandbox.CopiesFolder() / "Replace.exe", "#!/bin/sh\necho stale >> '" + log.string() + "'\n");
 
     EXPECT_EQ(RunProcreaper(), 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Replace.exe"), installer);
-    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Templates()).string()});
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), installer);
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
 }
 
-TEST_F(ProcreaperTest, WithoutATemplatesFolderStartsTheInstallerWhereItLiesAndKeepsIt)
+TEST_F(ProcreaperTest, WithoutTheCopiesFolderStartsTheInstallerWhereItLiesAndKeepsIt)
 {
-    fs::create_directories(sandbox.Home() / ".config");
-    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    // A state folder that cannot be made.
+    WriteWholeFile(sandbox.Base() / "a-file", "x");
+    ::setenv("XDG_STATE_HOME", (sandbox.Base() / "a-file/state").c_str(), 1);
 
     EXPECT_EQ(RunProcreaper(), 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer); // not copied onto itself
-    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+    EXPECT_FALSE(fs::exists(sandbox.CopiesFolder()));
     EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Release()).string()});
 }

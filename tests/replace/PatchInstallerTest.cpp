@@ -52,7 +52,9 @@ protected:
     void ExpectNoStagedCopies() const
     {
         for (const auto& entry : fs::recursive_directory_iterator(sandbox.Root())) {
-            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".new-"), std::string::npos) << entry.path();
+            EXPECT_EQ(name.find(".old-"), std::string::npos) << entry.path();
         }
     }
 
@@ -146,6 +148,75 @@ TEST_F(PatchInstallerTest, ATargetThatIsAFolderIsRefused)
     EXPECT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::TargetRefused);
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Parl.exe"), "old main program");
     EXPECT_TRUE(fs::is_directory(sandbox.Data() / "zel_1.bin"));
+}
+
+// A run ended half-way leaves copies beside the targets; the next run
+// removes them, whoever's they were, and installs as usual.
+TEST_F(PatchInstallerTest, ARunAfterAnInterruptedOneRemovesTheCopiesItLeft)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    const std::vector<fs::path> leftovers = {sandbox.Release() / "Parl.exe.new-Ab12Cd",
+                                             sandbox.Data() / "zel_1.bin.old-xYz789",
+                                             sandbox.Data() / "zel_1.bin.new-000000"};
+    for (const fs::path& leftover : leftovers) {
+        WriteWholeFile(leftover, "half");
+    }
+    WriteWholeFile(sandbox.Data() / "zel_1.bin.new-toolong1", "not ours"); // other names stay
+    WriteWholeFile(sandbox.Data() / "persist.dat.new-abcdef", "not listed");
+
+    ASSERT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::Installed);
+
+    for (const fs::path& leftover : leftovers) {
+        EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    }
+    EXPECT_TRUE(fs::exists(sandbox.Data() / "zel_1.bin.new-toolong1"));
+    EXPECT_TRUE(fs::exists(sandbox.Data() / "persist.dat.new-abcdef"));
+}
+
+// Ended after some of its renames: the downloads of those files are gone,
+// their targets already are the new files. The rerun finishes the rest.
+TEST_F(PatchInstallerTest, ARerunRecognisesTheFilesAnEndedRunPutInPlace)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    fs::rename(sandbox.Upgrade() / "Parl.exe", sandbox.Release() / "Parl.exe");
+    fs::rename(sandbox.Upgrade() / "zel_1.bin", sandbox.Data() / "zel_1.bin");
+
+    const InstallReport report = InstallPatchList(Root());
+
+    EXPECT_EQ(report.outcome, InstallOutcome::Installed) << report.problem;
+    EXPECT_EQ(report.filesInstalled, 3);
+    EXPECT_EQ(report.version, "2.0.0.1");
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");
+    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
+
+    // A target that is not the listed file, with its download gone, is not.
+    upgrade.Lay(sandbox, kUpgrade);
+    fs::remove(sandbox.Upgrade() / "zel_1.bin");
+    WriteWholeFile(sandbox.Data() / "zel_1.bin", "some other lesson");
+    EXPECT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::FileRefused);
+}
+
+// A target that cannot be replaced after others were: the ones already
+// replaced get their old files back, and a file new to the installation goes
+// again, so the installation is wholly old.
+TEST_F(PatchInstallerTest, ATargetThatCannotBeReplacedPutsTheOldFilesBack)
+{
+    upgrade.Lay(sandbox, {kUpgrade[2], kUpgrade[0], kUpgrade[1]});
+    int commits = 0;
+    const CommitStep failThird = [&commits](const std::string& staged, const std::string& target) {
+        return ++commits < 3 && std::rename(staged.c_str(), target.c_str()) == 0;
+    };
+
+    const InstallReport report = InstallPatchList(Root(), failThird);
+
+    EXPECT_EQ(report.outcome, InstallOutcome::RolledBack);
+    EXPECT_EQ(report.filesInstalled, 0);
+    EXPECT_NE(report.problem.find("zel_1.bin"), std::string::npos) << report.problem;
+    ExpectOldInstallation();
+    struct stat info {};
+    ::stat((sandbox.Release() / "Parl.exe").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), (std::vector<std::string>{"Parl.exe", "a.mp3", "patch.ini", "zel_1.bin"}));
 }
 
 // Every way an upgrade can be spoilt between the maker and this machine:

@@ -29,20 +29,20 @@ const std::vector<UpgradeFile> kUpgrade = {
     {"..\\Release\\", "Replace.exe", "new installer"},
 };
 
-// Replace as Procreaper leaves it: its copy in the Templates folder, started
+// Replace as Procreaper leaves it: its copy in the state folder, started
 // there; the installation has a stand-in main program that logs its start.
 class ReplaceProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         sandbox.InstallProgram(REPLACE_EXE, sandbox.Release());
-        sandbox.InstallProgram(REPLACE_EXE, sandbox.Templates());
+        sandbox.InstallProgram(REPLACE_EXE, sandbox.CopiesFolder());
         testsupport::WriteStandIn(sandbox.Release() / "Parl.exe", log, "parl");
         WriteWholeFile(sandbox.Data() / "zel_1.bin", "old lesson");
         sandbox.RecordInstallRoot();
     }
 
-    int RunReplace() { return sandbox.Run(sandbox.Templates() / "Replace.exe", sandbox.Templates()); }
+    int RunReplace() { return sandbox.Run(sandbox.CopiesFolder() / "Replace.exe", sandbox.CopiesFolder()); }
 
     int MayIReplace() const
     {
@@ -79,6 +79,34 @@ TEST_F(ReplaceProgramTest, EndsProcreaperInstallsTheUpgradeClearsTheFlagAndStart
     EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "zel_1.bin"));
     EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "Replace.log"));
     EXPECT_EQ(ReadLines(log), MainProgramStarted());
+    // What the installation now holds, so that the next check asks for newer.
+    EXPECT_EQ(platform::ReadProfileString("Parl", "Version", "", (sandbox.Release() / "version.ini").string()),
+              "2.0.0.1");
+}
+
+// The run before was ended after it had put some files in place: their
+// downloads are gone and copies of it lie beside the targets. This run
+// finishes the upgrade and leaves nothing of the earlier one.
+TEST_F(ReplaceProgramTest, ARerunAfterAnEndedRunFinishesTheUpgrade)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    fs::rename(sandbox.Upgrade() / "zel_1.bin", sandbox.Data() / "zel_1.bin");
+    fs::rename(sandbox.Upgrade() / "Replace.exe", sandbox.Release() / "Replace.exe");
+    WriteWholeFile(sandbox.Data() / "zel_1.bin.old-q1W2e3", "old lesson");
+    fs::create_directories(sandbox.Data() / "sounds/zel_6");
+    WriteWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3.new-R4t5Y6", "new so");
+
+    EXPECT_EQ(RunReplace(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "Replace.log")) << ReadWholeFile(sandbox.Upgrade() / "Replace.log");
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");
+    EXPECT_FALSE(fs::exists(sandbox.Data() / "zel_1.bin.old-q1W2e3"));
+    EXPECT_FALSE(fs::exists(sandbox.Data() / "sounds/zel_6/a.mp3.new-R4t5Y6"));
+    EXPECT_EQ(MayIReplace(), 0);
+    EXPECT_EQ(platform::ReadProfileString("Parl", "Version", "", (sandbox.Release() / "version.ini").string()),
+              "2.0.0.1");
+    EXPECT_EQ(ReadLines(log), MainProgramStarted());
 }
 
 TEST_F(ReplaceProgramTest, ARefusedUpgradeIsNotInstalledYetTheFlagIsClearedAndTheMainProgramStarts)
@@ -96,6 +124,7 @@ TEST_F(ReplaceProgramTest, ARefusedUpgradeIsNotInstalledYetTheFlagIsClearedAndTh
     EXPECT_EQ(MayIReplace(), 0);
     EXPECT_NE(ReadWholeFile(sandbox.Upgrade() / "Replace.log").find("a.mp3"), std::string::npos);
     EXPECT_EQ(ReadLines(log), MainProgramStarted());
+    EXPECT_FALSE(fs::exists(sandbox.Release() / "version.ini"));
 }
 
 TEST_F(ReplaceProgramTest, NothingPendingInstallsNothingAndStartsTheMainProgram)
@@ -116,7 +145,7 @@ TEST_F(ReplaceProgramTest, WithoutAUsableInstallRootDoesNothingAtAll)
 {
     upgrade.Lay(sandbox, kUpgrade);
     // Where a lost installer would find "a main program" if it went on.
-    testsupport::WriteStandIn(sandbox.Templates() / "Parl.exe", log, "stray");
+    testsupport::WriteStandIn(sandbox.CopiesFolder() / "Parl.exe", log, "stray");
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -125,7 +154,8 @@ TEST_F(ReplaceProgramTest, WithoutAUsableInstallRootDoesNothingAtAll)
         {"missing", [&] { platform::DeleteRegistryKey("SOFTWARE\\MORQUENTTECH\\BRIMVALE\\"); }},
         {"empty", [&] { sandbox.SetProductValue("INSTALLROOT", ""); }},
         // Both name the installation, seen from the installer's copy.
-        {"relative", [&] { sandbox.SetProductValue("INSTALLROOT", "../../Brimvale/"); }},
+        {"relative", [&] { sandbox.SetProductValue("INSTALLROOT", "../../../../Brimvale/"); }},
+        {"relative, no slash", [&] { sandbox.SetProductValue("INSTALLROOT", "../../../../Brimvale"); }},
         {"too long",
          [&] {
              std::string longRoot = sandbox.Root().string() + "/";

@@ -80,6 +80,7 @@ MaintenanceSandbox::MaintenanceSandbox() : m_tag(NewTag())
         {"HOME", Home().string()},
         {"XDG_CONFIG_HOME", (Home() / ".config").string()},
         {"XDG_DATA_HOME", (Home() / ".local/share").string()},
+        {"XDG_STATE_HOME", (Home() / ".local/state").string()},
         {"QUORVELLAN_REGISTRY_DIR", KeyStore().string()},
         {"QUORVELLAN_LOCK_DIR", (Base() / "locks").string()},
         {"QUORVELLAN_BACKEND", "headless"},
@@ -203,6 +204,15 @@ void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path
     ::chmod(path.c_str(), 0755);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<std::string> ReadLines(const std::filesystem::path& path)
 {
     std::vector<std::string> lines;
@@ -234,6 +244,11 @@ void SignedUpgrade::WriteKey(const MaintenanceSandbox& sandbox) const
 {
     platform::WriteProfileString("Service", "PatchKey", patchtrust::ToHex(m_publicKey.data(), m_publicKey.size()),
                                  (sandbox.Release() / "service.ini").string());
+}
+
+std::string SignedUpgrade::Sign(const patchtrust::PatchList& list) const
+{
+    return patchtrust::WriteSignedPatchList(list, m_secretKey).value_or("not signed");
 }
 
 std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,

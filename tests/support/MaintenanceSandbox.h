@@ -13,7 +13,7 @@
 // A machine in a folder for the maintenance programs: an installation tree,
 // a home folder with its special folders, and the key store. While the
 // sandbox lives, this process's environment points the platform layer at
-// them (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, QUORVELLAN_REGISTRY_DIR,
+// them (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, QUORVELLAN_REGISTRY_DIR,
 // QUORVELLAN_LOCK_DIR, QUORVELLAN_BACKEND=headless) and carries a tag of its
 // own (QUORVELLAN_PROCESS_TAG), so that every program started from here sees
 // and ends only the sandbox's processes, never those of other tests.
@@ -32,7 +32,9 @@ public:
     std::filesystem::path Data() const { return Root() / "Data"; }
     std::filesystem::path Upgrade() const { return Root() / "UpgradePatch"; }
     std::filesystem::path Home() const { return Base() / "home"; }
-    std::filesystem::path Templates() const { return Home() / "Templates"; }
+    // Where the maintenance programs put the copies they run from.
+    std::filesystem::path CopiesFolder() const { return Home() / ".local/state/quorvellan"; }
+    std::filesystem::path UserTemplates() const { return Home() / "Templates"; }
     std::filesystem::path Desktop() const { return Home() / "Desktop"; }
     std::filesystem::path Programs() const { return Home() / ".local/share/applications"; }
     std::filesystem::path KeyStore() const { return Base() / "registry"; }
@@ -74,6 +76,9 @@ std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, cons
 // `log` and ends.
 void WriteStandIn(const std::filesystem::path& path, const std::filesystem::path& log, const std::string& label);
 
+// How often `part` occurs in `text` (a program's output, say).
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // Lines of a stand-in's log.
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
@@ -96,6 +101,8 @@ public:
     std::string Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
                     int mayIReplace = 1) const;
     void WriteKey(const MaintenanceSandbox& sandbox) const;
+    // The signed text of a list, as an update page serves it.
+    std::string Sign(const patchtrust::PatchList& list) const;
     const patchtrust::PublicKey& PublicKey() const { return m_publicKey; }
 
 private:

@@ -90,7 +90,7 @@ TEST(InstallationRemoval, RemovesEveryFileAndKnownFolderAndLeavesAnUnknownFolder
     WriteWholeFile(sandbox.Data() / "extra/added-later.bin", "x");
     const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
 
-    EXPECT_EQ(WalkFolderFiles(root, DeleteFileCallback, true), 1);
+    RemoveInstallationFiles(root);
     RemoveInstallationFolders(root);
 
     // Data keeps only the folder it does not know; the rest is gone.
@@ -113,12 +113,46 @@ TEST(InstallationRemoval, TheWalkNeverReachesThroughALinkOutOfTheInstallation)
     fs::create_symlink(sandbox.Elsewhere() / "victim.txt", sandbox.Release() / "victim-link.txt");
     const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
 
-    WalkFolderFiles(root, DeleteFileCallback, true);
+    RemoveInstallationFiles(root);
     RemoveInstallationFolders(root);
 
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "victim.txt"), "keep me");
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "sub/victim.txt"), "keep me too");
     EXPECT_FALSE(fs::exists(sandbox.Root())); // the links went as files do
+}
+
+// An installation folder that also holds the learner's own things (a home
+// folder chosen as the installation folder): only the installation's own
+// folders are emptied, and the folder itself stays.
+TEST(InstallationRemoval, LeavesWhatTheInstallationDidNotPutThere)
+{
+    MaintenanceSandbox sandbox;
+    FillInstallation(sandbox);
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"Documents/thesis.txt", "chapter one"},
+        {"Music/song.mp3", "la la"},
+        {"notes.txt", "beside the folders"},
+    };
+    for (const auto& [file, text] : own) {
+        fs::create_directories((sandbox.Root() / file).parent_path());
+        WriteWholeFile(sandbox.Root() / file, text);
+    }
+    // A top folder of the installation that is a link leads nowhere.
+    fs::remove_all(sandbox.Root() / "Fonts");
+    fs::create_directories(sandbox.Elsewhere() / "Fonts");
+    WriteWholeFile(sandbox.Elsewhere() / "Fonts/mine.ttf", "mine");
+    fs::create_directory_symlink(sandbox.Elsewhere() / "Fonts", sandbox.Root() / "Fonts");
+    const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
+
+    RemoveInstallationFiles(root);
+    RemoveInstallationFolders(root);
+
+    for (const auto& [file, text] : own) {
+        EXPECT_EQ(ReadWholeFile(sandbox.Root() / file), text) << file;
+    }
+    EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "Fonts/mine.ttf"), "mine");
+    EXPECT_FALSE(fs::exists(sandbox.Release()));
+    EXPECT_FALSE(fs::exists(sandbox.Data()));
 }
 
 TEST(InstallationRemoval, RemovingTheKnownFoldersNeverFollowsALink)

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 
 using testsupport::MaintenanceSandbox;
+using testsupport::Occurrences;
 using testsupport::ReadWholeFile;
 using testsupport::WaitForChild;
 using testsupport::WriteWholeFile;
@@ -21,15 +22,6 @@ namespace {
 constexpr const char* kUninstallEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Parl\\";
 const std::string kQuestion = "[message box] 提示: 您是否要删除Parl软件？";
 const std::string kSuccess = "[message box] 提示: 已成功删除Parl软件！ -> 1";
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 // An installed program as the installer leaves it: the files, INSTALLROOT,
 // the uninstall entry, and the shortcuts in the menu and on the desktop.
@@ -48,11 +40,11 @@ protected:
         platform::WriteRegistryValue(kUninstallEntry, "DisplayName", "Parl");
         const auto menu = sandbox.Programs() / "Morquenttech/Brimvale";
         fs::create_directories(menu);
-        for (const char* shortcut : {"Readme.lnk", "Parl.lnk", "Uninstall.lnk"}) {
+        for (const char* shortcut : {"Readme.desktop", "Parl.desktop", "Uninstall.desktop"}) {
             WriteWholeFile(menu / shortcut, "shortcut");
         }
-        WriteWholeFile(sandbox.Desktop() / "Parl.lnk", "shortcut");
-        WriteWholeFile(sandbox.Desktop() / "Other.lnk", "someone else's");
+        WriteWholeFile(sandbox.Desktop() / "Parl.desktop", "shortcut");
+        WriteWholeFile(sandbox.Desktop() / "Other.desktop", "someone else's");
     }
 
     // The answer the headless message box gives in a working folder.
@@ -76,8 +68,8 @@ protected:
         EXPECT_EQ(ReadWholeFile(sandbox.Data() / "user_records/key_sentence_lesson1_sentence1.wav"),
                   "Data/user_records/key_sentence_lesson1_sentence1.wav");
         EXPECT_TRUE(fs::exists(sandbox.Release() / "Parl.exe"));
-        EXPECT_TRUE(fs::exists(sandbox.Programs() / "Morquenttech/Brimvale/Parl.lnk"));
-        EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
+        EXPECT_TRUE(fs::exists(sandbox.Programs() / "Morquenttech/Brimvale/Parl.desktop"));
+        EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Parl.desktop"));
         std::string value;
         EXPECT_TRUE(sandbox.ReadProductValue("INSTALLROOT", value));
     }
@@ -89,7 +81,7 @@ protected:
 
 TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsAndKeys)
 {
-    Answer(sandbox.Templates(), 6);
+    Answer(sandbox.CopiesFolder(), 6);
     const auto running = sandbox.Base() / "running";
     const pid_t parl = sandbox.Start(testsupport::MakeDummyProgram(running, "Parl.exe"), running, {"600"});
 
@@ -103,38 +95,58 @@ TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsA
     EXPECT_FALSE(fs::exists(sandbox.Root()));
     EXPECT_FALSE(fs::exists(sandbox.Programs() / "Morquenttech"));
     EXPECT_TRUE(fs::is_directory(sandbox.Programs()));
-    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
-    EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Other.lnk"));
+    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.desktop"));
+    EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Other.desktop"));
     EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE"));
     EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall/Parl"));
-    // The copy stays behind; it is the only trace.
-    EXPECT_EQ(ReadWholeFile(sandbox.Templates() / "Uninstall.exe"), ReadWholeFile(UNINSTALL_EXE));
+    // The copy stays behind in the state folder; it is the only trace.
+    EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Uninstall.exe"), ReadWholeFile(UNINSTALL_EXE));
+    EXPECT_FALSE(fs::exists(sandbox.UserTemplates()));
+}
+
+TEST_F(UninstallProgramTest, TheLearnersOwnFilesBesideTheInstallationStay)
+{
+    fs::create_directories(sandbox.Root() / "Documents");
+    fs::create_directories(sandbox.Root() / "Music");
+    WriteWholeFile(sandbox.Root() / "Documents/thesis.txt", "chapter one");
+    WriteWholeFile(sandbox.Root() / "Music/song.mp3", "la la");
+    Answer(sandbox.CopiesFolder(), 6);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Root() / "Documents/thesis.txt"), "chapter one");
+    EXPECT_EQ(ReadWholeFile(sandbox.Root() / "Music/song.mp3"), "la la");
+    EXPECT_FALSE(fs::exists(sandbox.Release()));
+    EXPECT_FALSE(fs::exists(sandbox.Data()));
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
 }
 
 TEST_F(UninstallProgramTest, OnNoNothingIsRemovedAndTheNextStartAsksAtOnce)
 {
-    Answer(sandbox.Templates(), 7);
+    Answer(sandbox.CopiesFolder(), 7);
     EXPECT_EQ(RunUninstall(), 0);
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
 
     EXPECT_EQ(UninstallState(), "Ready");
-    EXPECT_TRUE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    EXPECT_TRUE(fs::exists(sandbox.CopiesFolder() / "Uninstall.exe"));
     ExpectInstallationUntouched();
 
     // Started again from the installation: straight to the question, no copy.
-    fs::remove(sandbox.Templates() / "Uninstall.exe");
+    fs::remove(sandbox.CopiesFolder() / "Uninstall.exe");
     Answer(sandbox.Release(), 7);
     EXPECT_EQ(RunUninstall(), 0);
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(Occurrences(sandbox.Output(), kQuestion + " -> 7"), 2u) << sandbox.Output();
-    EXPECT_FALSE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    EXPECT_FALSE(fs::exists(sandbox.CopiesFolder() / "Uninstall.exe"));
     ExpectInstallationUntouched();
 }
 
-TEST_F(UninstallProgramTest, WithoutATemplatesFolderTheSecondStageRunsWhereTheProgramLies)
+TEST_F(UninstallProgramTest, WithoutTheCopiesFolderTheSecondStageRunsWhereTheProgramLies)
 {
-    fs::create_directories(sandbox.Home() / ".config");
-    WriteWholeFile(sandbox.Home() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    // A state folder that cannot be made.
+    WriteWholeFile(sandbox.Base() / "a-file", "x");
+    ::setenv("XDG_STATE_HOME", (sandbox.Base() / "a-file/state").c_str(), 1);
     Answer(sandbox.Release(), 6);
 
     EXPECT_EQ(RunUninstall(), 0);
@@ -142,25 +154,25 @@ TEST_F(UninstallProgramTest, WithoutATemplatesFolderTheSecondStageRunsWhereThePr
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
     EXPECT_FALSE(fs::exists(sandbox.Root()));
-    EXPECT_FALSE(fs::exists(sandbox.Templates()));
+    EXPECT_FALSE(fs::exists(sandbox.CopiesFolder()));
 }
 
 TEST_F(UninstallProgramTest, APendingMarkInAnotherLetterCaseStartsOver)
 {
     sandbox.SetProductValue("UNINSTALL", "ready");
-    Answer(sandbox.Templates(), 7);
+    Answer(sandbox.CopiesFolder(), 7);
 
     EXPECT_EQ(RunUninstall(), 0);
 
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(UninstallState(), "Ready");
-    EXPECT_TRUE(fs::exists(sandbox.Templates() / "Uninstall.exe"));
+    EXPECT_TRUE(fs::exists(sandbox.CopiesFolder() / "Uninstall.exe"));
     EXPECT_EQ(Occurrences(sandbox.Output(), kQuestion), 1u);
 }
 
 TEST_F(UninstallProgramTest, WhenThePendingMarkCannotBeWrittenNoCopyIsStarted)
 {
-    Answer(sandbox.Templates(), 6);
+    Answer(sandbox.CopiesFolder(), 6);
     // A key store that cannot be written: the copy would find nothing
     // pending, make a copy in its turn, and so on without end.
     WriteWholeFile(sandbox.Base() / "a-file", "x");
@@ -174,10 +186,12 @@ TEST_F(UninstallProgramTest, WhenThePendingMarkCannotBeWrittenNoCopyIsStarted)
     ExpectInstallationUntouched();
 }
 
-// A damaged or hostile INSTALLROOT removes no file anywhere; the shortcuts
-// and keys of the program still go, as when the value is missing. Values
-// such as "/" are refused in InstallationRemovalTest without running the
-// removal: a faulty build must not get the chance to empty this machine.
+// A damaged or hostile INSTALLROOT removes no file anywhere, and the
+// uninstaller says so instead of success: the shortcuts and keys stay, so
+// that the installation can still be found and removed once the value is
+// repaired. Values such as "/" are refused in InstallationRemovalTest
+// without running the removal: a faulty build must not get the chance to
+// empty this machine.
 class HostileInstallRootTest : public UninstallProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HostileInstallRootTest, RemovesNoFile)
@@ -190,7 +204,7 @@ TEST_P(HostileInstallRootTest, RemovesNoFile)
         value.replace(0, 9, sandbox.Elsewhere().string());
     }
     sandbox.SetProductValue("INSTALLROOT", value);
-    Answer(sandbox.Templates(), 6);
+    Answer(sandbox.CopiesFolder(), 6);
 
     EXPECT_EQ(RunUninstall(), 0);
 
@@ -198,10 +212,30 @@ TEST_P(HostileInstallRootTest, RemovesNoFile)
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "victim.txt"), "keep me");
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "Release/data.txt"), "keep me too");
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "Data/zel_1.bin");
-    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.lnk"));
-    EXPECT_FALSE(fs::exists(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE"));
-    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u);
+    EXPECT_TRUE(fs::exists(sandbox.Desktop() / "Parl.desktop"));
+    std::string kept;
+    EXPECT_TRUE(sandbox.ReadProductValue("INSTALLROOT", kept));
+    EXPECT_TRUE(fs::exists(sandbox.KeyStore() / "SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall/Parl"));
+    const std::string output = sandbox.Output();
+    EXPECT_EQ(Occurrences(output, "已成功删除Parl软件！"), 0u) << output;
+    EXPECT_EQ(Occurrences(output, "[message box] 提示: 未找到Parl的安装目录，没有删除任何文件。"), 1u) << output;
+}
+
+// Without any INSTALLROOT there is no file to remove: the launchers and keys
+// go and success is reported.
+TEST_F(UninstallProgramTest, WithoutAnInstallRootOnlyTheLaunchersAndKeysGo)
+{
+    fs::remove(sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini");
+    Answer(sandbox.CopiesFolder(), 6);
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "Data/zel_1.bin");
+    EXPECT_FALSE(fs::exists(sandbox.Desktop() / "Parl.desktop"));
+    EXPECT_FALSE(fs::exists(sandbox.Programs() / "Morquenttech"));
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HostileInstallRootTest,
-                         ::testing::Values("", "ELSEWHERE/", "ELSEWHERE/Release/..", "Brimvale/"));
+                         ::testing::Values("", "ELSEWHERE/", "ELSEWHERE/Release/..", "Brimvale/", "Brimvale"));

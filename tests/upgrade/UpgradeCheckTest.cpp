@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <set>
@@ -244,7 +245,7 @@ TEST_F(UpgradeCheckTest, AFileThatDoesNotMatchTheListIsNotInstalled)
         check.Run();
 
         EXPECT_EQ(MayIReplace(), 0) << served;
-        EXPECT_EQ(Targets(*page).size(), 8u) << "every file was fetched";
+        EXPECT_FALSE(std::filesystem::exists(tree.Upgrade() / "new.fcf")) << "a refused download is removed";
         EXPECT_FALSE(std::filesystem::exists(tree.Data() / "sounds")) << "no target folders";
     }
 }
@@ -349,5 +350,127 @@ TEST_F(UpgradeCheckTest, CancelEndsAStalledTransferAtOnce)
         EXPECT_EQ(MayIReplace(), 0) << item.stalled;
         EXPECT_EQ(ReadWholeFile(ListFile()) == kOldList, item.oldListStays) << item.stalled;
         EXPECT_FALSE(std::filesystem::exists(tree.Upgrade() / "big.bin")) << item.stalled;
+    }
+}
+
+// Links planted where the check writes lead nowhere: a link at a download's
+// name or at the library's download file is replaced by the new file, a
+// linked upgrade folder takes no download, and no target folder is made
+// through a linked level of the installation.
+TEST_F(UpgradeCheckTest, LinksInTheUpgradeFolderOrTheInstallationAreNeverWrittenThrough)
+{
+    testsupport::TempFolder outside;
+    const auto victim = outside.Path() / "victim";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool installable;
+    };
+    const Case cases[] = {
+        {"a link at a download's name",
+         [&] { std::filesystem::create_symlink(victim, tree.Upgrade() / "libnew.so"); }, true},
+        {"a link at the fetched list's name",
+         [&] { std::filesystem::create_symlink(victim, tree.Upgrade() / "patch.ini.new"); }, true},
+        {"a link at the download file",
+         [&] { std::filesystem::create_symlink(victim, tree.Release() / HTTPC_DOWNLOAD_FILE_NAME); }, true},
+        {"a linked upgrade folder",
+         [&] {
+             std::filesystem::remove_all(tree.Upgrade());
+             std::filesystem::create_directory_symlink(outside.Path(), tree.Upgrade());
+         },
+         false},
+        {"a linked level of a target folder",
+         [&] {
+             std::filesystem::remove_all(tree.Data() / "sounds");
+             std::filesystem::create_directory_symlink(outside.Path(), tree.Data() / "sounds");
+         },
+         false},
+    };
+    for (const Case& item : cases) {
+        EmptyTheUpgradeFolder();
+        std::filesystem::remove_all(tree.Data() / "sounds");
+        std::filesystem::remove(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME);
+        WriteWholeFile(victim, "keep me");
+        item.plant();
+
+        CUpgrade check;
+        check.Run();
+
+        EXPECT_EQ(ReadWholeFile(victim), "keep me") << item.what;
+        std::set<std::string> outsideNames;
+        for (const auto& entry : std::filesystem::directory_iterator(outside.Path())) {
+            outsideNames.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(outsideNames, std::set<std::string>{"victim"}) << item.what;
+        if (item.installable) {
+            EXPECT_EQ(MayIReplace(), 1) << item.what;
+            EXPECT_FALSE(std::filesystem::is_symlink(tree.Upgrade() / "libnew.so")) << item.what;
+        } else {
+            EXPECT_NE(MayIReplace(), 1) << item.what;
+        }
+        for (const auto& planted : {tree.Upgrade(), tree.Data() / "sounds"}) {
+            if (std::filesystem::is_symlink(planted)) {
+                std::filesystem::remove(planted);
+            }
+        }
+        std::filesystem::create_directories(tree.Upgrade());
+    }
+}
+
+// Nothing longer than it may be is taken: the list has a cap, a file the
+// length the list signed for. What is refused is not left anywhere.
+TEST_F(UpgradeCheckTest, AnOversizedListOrFileIsRefusedAndNotLeftBehind)
+{
+    const std::string bigList(2u << 20, 'x');
+    {
+        WriteWholeFile(ListFile(), kOldList);
+        auto page = ServiceAnsweringList(bigList);
+        ASSERT_NE(page, nullptr);
+        CUpgrade check;
+        check.Run();
+        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList);
+        EXPECT_TRUE(Downloads().empty());
+        EXPECT_FALSE(std::filesystem::exists(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME));
+    }
+    for (const std::string& served : {std::string(200000, 'y'), std::string(3000, 'z')}) {
+        EmptyTheUpgradeFolder();
+        auto page = StartService();
+        ASSERT_NE(page, nullptr);
+        page->ServeRaw("/Update/2.0.0.1/Data/new.fcf", Answer(served));
+
+        CUpgrade check;
+        check.Run();
+
+        EXPECT_EQ(MayIReplace(), 0) << served.size();
+        EXPECT_FALSE(std::filesystem::exists(tree.Upgrade() / "new.fcf")) << served.size();
+        EXPECT_FALSE(std::filesystem::exists(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME)) << served.size();
+    }
+}
+
+// After an upgrade was installed the installation asks for what is newer
+// than the version it now holds, and so is not offered the same upgrade
+// again; a record that is not a version is passed over.
+TEST_F(UpgradeCheckTest, TheInstalledVersionIsWhatTheCheckAsksFor)
+{
+    struct Case {
+        const char* recorded;
+        const char* asked;
+        int mayIReplace;
+    };
+    for (const Case& item : {Case{"2.0.0.1", "/Update.aspx?v=2.0.0.1", 0}, Case{"1.0.0.0", "/Update.aspx?v=2.0.0.0", 1},
+                             Case{"2.0.0.1&v=1", "/Update.aspx?v=2.0.0.0", 1},
+                             Case{"", "/Update.aspx?v=2.0.0.0", 1}}) {
+        EmptyTheUpgradeFolder();
+        platform::WriteProfileString("Parl", "Version", item.recorded, (tree.Release() / "version.ini").string());
+        auto page = StartService();
+        ASSERT_NE(page, nullptr);
+
+        CUpgrade check;
+        check.Run();
+
+        const auto targets = Targets(*page);
+        ASSERT_FALSE(targets.empty()) << item.recorded;
+        EXPECT_EQ(targets[0], item.asked) << item.recorded;
+        EXPECT_EQ(MayIReplace(), item.mayIReplace) << item.recorded;
     }
 }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -205,4 +206,69 @@ TEST_F(ReportPostTest, AResendThatFailsAgainKeepsTheReportAndTheCountersForTheSt
     EXPECT_EQ(now.begin, platform::CurrentTimeSeconds());
     EXPECT_EQ(now.timesSelected[1], 2);
     EXPECT_EQ(now.secondsStudied[1], 500);
+}
+
+// A service that takes the report and never answers holds neither the start
+// nor the quit for more than a few seconds (not five tries of the transfer's
+// minute each); the report waits for the next start.
+TEST_F(ReportPostTest, AServiceThatNeverAnswersHoldsTheWindowOnlyAFewSeconds)
+{
+    ::unsetenv("QUORVELLAN_NETFETCH_TIMEOUT_MS");
+    service.SetFault("/TestPost.aspx", testsupport::Fault{FaultKind::Stall});
+    struct Case {
+        const char* when;
+        bool startFirst; // the quit: the start's series has run before
+        std::function<void(UsageReport&)> run;
+    };
+    for (const Case& item : {Case{"start", false, [](UsageReport& report) { report.BeginRun(); }},
+                             Case{"quit", true, [](UsageReport& report) { report.EndRun(); }}}) {
+        WriteRecord(EarlierRun());
+        UsageReport report;
+        if (item.startFirst) {
+            report.BeginRun();
+        }
+        const auto started = std::chrono::steady_clock::now();
+        item.run(report);
+        const auto held = std::chrono::steady_clock::now() - started;
+        CloseUsageStore();
+
+        EXPECT_LT(held, UsageReport::kSeriesTimeLimit + std::chrono::seconds(3)) << item.when;
+        EXPECT_TRUE(report.Pending()) << item.when;
+        EXPECT_EQ(ReadRecord().reportPending, 1) << item.when;
+        ReleaseUsageStore();
+    }
+}
+
+// A run that was killed stamped no end: its report is sent at the next
+// start with no time rather than a negative one, and its counters go on
+// instead of being cleared unsent.
+TEST_F(ReportPostTest, TheReportOfAKilledRunIsSentAtTheNextStartWithItsCounters)
+{
+    struct Case {
+        const char* what;
+        int reportPending; // 1: the killed run had itself found a report it could not send
+    };
+    for (const Case& item : {Case{"nothing pending", 0}, Case{"a report pending", 1}}) {
+        UsageRecord killed = EarlierRun();
+        killed.begin = kMorning + 3600;
+        killed.end = kMorning + 600; // the run before it
+        killed.reportPending = item.reportPending;
+        WriteRecord(killed);
+        const std::size_t before = service.Reports().size();
+
+        UsageReport report;
+        report.BeginRun();
+        CloseUsageStore();
+
+        ASSERT_EQ(service.Reports().size(), before + 1) << item.what;
+        const std::string sent = service.Reports().back();
+        EXPECT_NE(sent.find("\r\nParlTime=0\r\n"), std::string::npos) << item.what << sent;
+        EXPECT_NE(sent.find("BeginTime=2012-05-16 09:00:00\r\nEndTime=2012-05-16 09:00:00\r\n"), std::string::npos)
+            << item.what << sent;
+        const UsageRecord now = ReadRecord();
+        EXPECT_EQ(now.timesSelected[1], 2) << item.what;
+        EXPECT_EQ(now.secondsStudied[1], 500) << item.what;
+        EXPECT_EQ(now.reportPending, 0) << item.what;
+        ReleaseUsageStore();
+    }
 }

@@ -211,3 +211,37 @@ TEST_F(UsageStoreTest, TheRunStartStampsTheBeginAndClearsTheCountersWhenNoReport
     EXPECT_EQ(record.secondsStudied[0], 0);
     EXPECT_STREQ(record.userId, "demo@@@@{X}");
 }
+
+// The file is made whole, with its user id, before it takes its name: a run
+// ended at any moment leaves no file, or one with its id. A half-made copy
+// an ended run left beside it is of no account.
+TEST_F(UsageStoreTest, TheFileAppearsOnlyWholeWithItsUserId)
+{
+    WriteWholeFile(tree.Data() / "statistic.bin.new", "half");
+
+    ASSERT_TRUE(CreateUsageFile(GetUsageStore()));
+
+    const std::string bytes = ReadWholeFile(UsageFile());
+    ASSERT_EQ(bytes.size(), 768u);
+    EXPECT_EQ(std::string(bytes.c_str()).substr(0, 8), "morquent") << "the id is there before the file is mapped";
+    EXPECT_TRUE(std::regex_match(std::string(bytes.c_str()).substr(8), kGuid));
+    EXPECT_TRUE(AllZeroAfterUserId(bytes));
+    EXPECT_FALSE(std::filesystem::exists(tree.Data() / "statistic.bin.new"));
+}
+
+// A file that an earlier version left without a user id gets one, instead of
+// sending reports with an empty id for good; the counters stay.
+TEST_F(UsageStoreTest, AFileWithoutAUserIdGetsOne)
+{
+    UsageRecord stored{};
+    stored.timesSelected[2] = 7;
+    stored.reportPending = 1;
+    WriteRecord(stored);
+
+    UsageRecord* record = OpenUsageStatistics();
+
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(std::regex_match(std::string(record->userId).substr(8), kGuid)) << record->userId;
+    EXPECT_EQ(record->timesSelected[2], 7);
+    EXPECT_EQ(record->reportPending, 1);
+}

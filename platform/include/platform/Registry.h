@@ -15,9 +15,11 @@
 // file name (Paths.h) refuses the whole path.
 //
 // The store's folder is QUORVELLAN_REGISTRY_DIR when that is set (tests, a
-// private installation), else /var/lib/quorvellan/registry, which only an
-// administrator may write, as with the original hive. Any thread; writers in
-// several processes are not serialised.
+// shared installation), else $XDG_CONFIG_HOME/quorvellan/registry (by default
+// ~/.config/quorvellan/registry): the learner installs, upgrades and removes
+// the program, so the store must be theirs to write. Empty, and every key
+// refused, when neither that variable nor a home folder is set. Any thread;
+// writers in several processes are not serialised.
 namespace platform {
 
 QUORVELLAN_EXPORT std::string RegistryFolder();

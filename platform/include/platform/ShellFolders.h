@@ -6,13 +6,17 @@
 
 // The user's special folders, found as the desktop finds them: the XDG user
 // dirs ("user-dirs.dirs" in XDG_CONFIG_HOME, by default ~/.config) for the
-// desktop and the templates, XDG_DATA_HOME (by default ~/.local/share) for
-// the programs folder of the application menu.
+// desktop, XDG_DATA_HOME (by default ~/.local/share) for the programs folder
+// of the application menu, which holds ".desktop" launchers. The folder the
+// maintenance programs copy themselves to (called Templates after the
+// original's place) is program state: XDG_STATE_HOME (by default
+// ~/.local/state) followed by "quorvellan", never the user's Templates
+// folder, whose files a file manager offers as new documents.
 //
 // | folder    | entry              | when the entry is missing |
 // |-----------|--------------------|---------------------------|
 // | Programs  | (none)             | $XDG_DATA_HOME/applications |
-// | Templates | XDG_TEMPLATES_DIR  | $HOME/Templates           |
+// | Templates | (none)             | $XDG_STATE_HOME/quorvellan |
 // | Desktop   | XDG_DESKTOP_DIR    | $HOME/Desktop             |
 //
 // An entry that names the home folder itself means the user switched the
