@@ -21,4 +21,10 @@ endif()
 if(quorvellan_sanitizer_flags)
   add_compile_options(${quorvellan_sanitizer_flags} -fno-omit-frame-pointer)
   add_link_options(${quorvellan_sanitizer_flags})
+  # GCC's flow analysis sees the sanitizers' checks as paths on which a value
+  # may be unset (inside std::regex and std::function, for one): such warnings
+  # stay warnings here; the normal build still treats them as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
 endif()
