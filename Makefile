@@ -2,7 +2,8 @@
 #   make run    installs what is missing, builds, and starts Parl on the demo course
 #   make test   installs what is missing, builds, and runs every test
 # and the sanitizer runs, each in a build folder of its own:
-#   make test-asan   every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   make test-asan   the suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/),
+#                    less the fuzz tests and those labelled slow-under-sanitizer
 #   make test-tsan   the threaded tests under ThreadSanitizer (build-tsan/)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
