@@ -172,6 +172,12 @@ void DialogControllerBase::StartLessonRecognition()
     StartRecognition(context.c_str());
 }
 
+void DialogControllerBase::RunAgain()
+{
+    paused = false;
+    Frame().UncheckPlayButton();
+}
+
 void DialogControllerBase::CheckModeButtons(int mode)
 {
     MainFrameOperations& frame = Frame();

@@ -69,6 +69,10 @@ protected:
     void PlayLineSound(int line);
     void StartLessonRecognition();
 
+    // The page runs again after a pause: the play button shows it, and its
+    // next press pauses.
+    void RunAgain();
+
     // Toolbar and selector: the mode's own button on, the four others off.
     void CheckModeButtons(int mode);
     // Selector buttons by the list's dialog and the lesson's dialog count.

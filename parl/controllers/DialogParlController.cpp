@@ -301,6 +301,7 @@ void DialogParlController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
     StopSound(this);
     RefreshToolbar();
+    paused = false; // whatever ran before the dialog starts over, and the button shows it
     if (state == kStateGoal) {
         RefreshToolbar();
     } else {

@@ -212,9 +212,17 @@ void DialogTestController::DimLineIcon(int line)
 
 void DialogTestController::RestoreLineColours()
 {
-    for (DialogLineItem& item : *lines) {
-        if (item.colour == kColourActive) {
-            item.colour = item.savedColour;
+    for (int line = 0; line < static_cast<int>(lines->size()); ++line) {
+        DialogLineItem& item = (*lines)[static_cast<std::size_t>(line)];
+        if (item.colour != kColourActive) {
+            continue;
+        }
+        item.colour = item.savedColour;
+        // A learner line left while it was heard shows its verdict again.
+        if (item.learner != 0) {
+            item.text = item.colour == kColourPassed   ? LineEnglish(line)
+                        : item.colour == kColourFailed ? kFailedLine
+                                                       : kHiddenLine;
         }
     }
 }
@@ -371,6 +379,9 @@ void DialogTestController::OnAsrEnd(const AsrEndEvent& event)
 
 void DialogTestController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimationEndEvent&)
 {
+    if (state != kStateResult || paused) {
+        return; // the fade of a result that a click, a pause or the goal has ended
+    }
     AsrCandidate candidates[kMaxAsrCandidates];
     int count = 0;
     const int status = ReadAttemptAgain(candidates, &count);
@@ -412,6 +423,7 @@ void DialogTestController::OnChangeHint(const ChangeHintEvent& event)
     if (line != current) {
         StopAll();
         RestoreLineColours();
+        RunAgain();
         ChangeToLine(line);
         return;
     }
@@ -423,8 +435,9 @@ void DialogTestController::OnChangeHint(const ChangeHintEvent& event)
         }
     }
     if (state == kStateListening) {
-        return; // listening goes on with the changed hint
+        return; // listening goes on with the changed hint, or stays paused
     }
+    RunAgain();
     PlayOrListen(current);
 }
 
@@ -511,6 +524,7 @@ void DialogTestController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
     StopSound(this);
     RefreshToolbar();
+    paused = false; // whatever ran before the dialog starts over, and the button shows it
     if (state == kStateGoal) {
         StartDialogTest();
         return;
@@ -539,7 +553,7 @@ void DialogTestController::OnSelectDialogRole(const SelectDialogRoleEvent& event
 {
     StopAll();
     revealEnded = true;
-    paused = false;
+    RunAgain();
     failures = 0;
     progressStore->values[progress::kTestRole] = event.Value() != 0 ? 1 : 0;
     const int dialog = HasDialog(DialogNumber()) ? DialogNumber() : 1;

@@ -158,9 +158,11 @@ void FreeParlController::AdvanceAndListen()
 
 void FreeParlController::ReplayPartnerLine()
 {
-    if (state == kStatePartner) {
+    // The ding follows the partner's line, or a failure at the line after it.
+    const bool partnerIsCurrent = state == kStatePartner || (state == kStateDing && retries == 0);
+    if (partnerIsCurrent) {
         PlayLine();
-    } else if (state == kStateListening || state == kStateResult) {
+    } else if (state == kStateListening || state == kStateResult || state == kStateDing) {
         current = PreviousLine();
         PlayLine();
     }
@@ -317,8 +319,8 @@ void FreeParlController::OnAsrEnd(const AsrEndEvent& event)
 
 void FreeParlController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimationEndEvent&)
 {
-    if (state != kStateResult) {
-        return; // the fade of a result that a click or a pause has ended
+    if (state != kStateResult || paused) {
+        return; // the fade of a result that a click, a pause or the goal has ended
     }
     FreeParlWindow().ClearFreeParlResult();
     // The verdict of the attempt whose result has faded. Reading the front's
@@ -358,7 +360,7 @@ void FreeParlController::OnStopPlaySound(const StopPlaySoundEvent& event)
     StopAll();
     Frame().UncheckPlayButton();
     paused = false;
-    if (state != kStatePartner && state != kStateListening && state != kStateResult) {
+    if (state != kStatePartner && state != kStateListening && state != kStateResult && state != kStateDing) {
         return;
     }
     if (event.Value() == 0) {
@@ -449,6 +451,7 @@ void FreeParlController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
     StopSound(this);
     RefreshToolbar();
+    paused = false; // whatever ran before the dialog starts over, and the button shows it
     if (state == kStateGoal) {
         PlayLine();
         return;

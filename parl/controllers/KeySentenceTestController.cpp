@@ -184,6 +184,7 @@ void KeySentenceTestController::OnStart(const StartEvent&)
     soundIdle = true;
     playId = 0;
     paused = false;
+    m_verdict = Verdict::kNone;
     const int lesson = Lesson();
 
     BuildSentenceList();
@@ -222,22 +223,15 @@ void KeySentenceTestController::OnAsrEnd(const AsrEndEvent& event)
                            ? AsrStatusTimeout
                            : GetAsrCandidates(candidates, &count);
     StopAll();
-    switch (status) {
-    case AsrStatusDone:
-        if (CurrentSentenceMatches(candidates, count)) {
-            AcceptPass();
-        } else {
-            CountFailure();
-        }
-        break;
-    case AsrStatusMaxDurationTimeout:
-    case AsrStatusTimeout:
+    if (status == AsrStatusStopped) {
+        return; // nothing was said to judge
+    }
+    // An engine error fails the attempt like a time-out: the learner sees
+    // that it did not count, and the test goes on.
+    if (status == AsrStatusDone && CurrentSentenceMatches(candidates, count)) {
+        AcceptPass();
+    } else {
         CountFailure();
-        break;
-    default:
-        // Stopped: nothing happened. An engine error gives no verdict, and
-        // the test waits for the learner.
-        break;
     }
 }
 
@@ -253,6 +247,7 @@ void KeySentenceTestController::AcceptPass()
     }
     KeySentenceTestWindow().SetKeySentenceTestResult(current, item->text, true);
     retries = 0;
+    m_verdict = Verdict::kPassed;
     state = kStateResult;
     MarkSentenceResult(current);
 }
@@ -273,6 +268,7 @@ void KeySentenceTestController::CountFailure()
     if (item->hintLevel != kHintEnglish) {
         AdvanceHint(false);
     }
+    m_verdict = Verdict::kFailed;
     state = kStateResult;
     MarkSentenceResult(current);
 }
@@ -287,12 +283,10 @@ void KeySentenceTestController::MoveOn()
 
 void KeySentenceTestController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimationEndEvent&)
 {
-    // The verdict is read again from the result record, which stays as it was
-    // until the next recognition starts; every start stops the fade first.
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = GetAsrCandidates(candidates, &count);
-    if (status == AsrStatusDone && count > 0 && CurrentSentenceMatches(candidates, count)) {
+    if (state != kStateResult || paused) {
+        return; // the fade of a result that a click, a pause or the goal has ended
+    }
+    if (m_verdict == Verdict::kPassed) {
         retries = 0;
         if (AllTestSentencesPassed()) {
             OnTestPassed();
@@ -302,9 +296,7 @@ void KeySentenceTestController::OnPlayAsrResultAnimationEnd(const PlayAsrResultA
         PlayDing();
         return;
     }
-    const bool failed =
-        status == AsrStatusDone || status == AsrStatusMaxDurationTimeout || status == AsrStatusTimeout;
-    if (failed && retries < kFailuresBeforeMovingOn) {
+    if (m_verdict == Verdict::kFailed && retries < kFailuresBeforeMovingOn) {
         PlayDing(); // the same sentence again
     }
 }

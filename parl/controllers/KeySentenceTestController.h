@@ -43,6 +43,11 @@ public:
     std::int32_t retries = 0;
 
 private:
+    // The verdict on the last attempt, kept until its result has faded: the
+    // front's record may belong to an older recognition (a no-microphone
+    // substitute reads none).
+    enum class Verdict { kNone, kPassed, kFailed };
+
     void BuildSentenceList();
     void PlayDing();
     void StartListening();
@@ -59,6 +64,8 @@ private:
     void PauseAll();
     void ShowSpokenSentenceAgain();
     const char16_t* GetEnglishText(int recordIndex) const;
+
+    Verdict m_verdict = Verdict::kNone;
 };
 
 // True when the list is empty or every sentence has the passed colour.

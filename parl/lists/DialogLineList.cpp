@@ -47,7 +47,9 @@ void CountPassedTestLines(int* passed, int* total)
             continue;
         }
         ++*total;
-        if (item.colour == kColourPassed) {
+        // A line heard again keeps its verdict until it gets a new one.
+        const COLORREF verdict = item.colour == kColourActive ? item.savedColour : item.colour;
+        if (verdict == kColourPassed) {
             ++*passed;
         }
     }

@@ -190,16 +190,6 @@ int CDialogListWnd::DrawLines(HDC dc, const RECT& area, bool draw)
     return y - area.top;
 }
 
-void CDialogListWnd::LayOutAtScrollPosition()
-{
-    RECT pane = PaneClientRect();
-    pane.top -= ScrollPosition();
-    pane.bottom -= ScrollPosition();
-    HDC dc = GetDC();
-    DrawLines(dc, pane, false);
-    ReleaseDC(dc);
-}
-
 void CDialogListWnd::ScrollLineTextToTop(int line)
 {
     const DialogLineItem* item = Line(line);
@@ -237,7 +227,7 @@ void CDialogListWnd::StartTextReveal(int line)
 
 void CDialogListWnd::StopTextReveal()
 {
-    KillTimer(TIMER_REVEAL);
+    StopWithoutEnd(TIMER_REVEAL, UM_REVEAL_END);
     revealText.clear();
     revealCount = 0;
     m_revealClock.Restart(0);
@@ -246,7 +236,7 @@ void CDialogListWnd::StopTextReveal()
 
 void CDialogListWnd::PauseTextReveal()
 {
-    KillTimer(TIMER_REVEAL);
+    StopWithoutEnd(TIMER_REVEAL, UM_REVEAL_END);
     m_revealClock.Restart(0);
 }
 
@@ -330,14 +320,14 @@ void CDialogListWnd::ShowResultText(int line, const char16_t* text, bool passed)
 
 void CDialogListWnd::ClearResultText()
 {
-    KillTimer(TIMER_RESULT_FADE);
+    StopWithoutEnd(TIMER_RESULT_FADE, UM_FADE_END);
     m_result.Clear();
     UpdateScrollRange();
 }
 
 void CDialogListWnd::PauseResultText()
 {
-    KillTimer(TIMER_RESULT_FADE);
+    StopWithoutEnd(TIMER_RESULT_FADE, UM_FADE_END);
     m_result.EmptyText();
 }
 

@@ -85,8 +85,6 @@ protected:
     int LineCount() const { return static_cast<int>(m_lines.size()); }
     // Item 0's label edge: clicks at or right of it that hit no line pause.
     bool RightOfLabels(int x) const { return !m_lines.empty() && x >= m_lines.front().labelRect.left; }
-    // The pane's layout with the scroll offset applied, as a paint would.
-    void LayOutAtScrollPosition();
     void ScrollLineTextToTop(int line);
     // Draws `text` word-wrapped in `rect` in `colour`, transparent.
     static void DrawWrapped(HDC dc, const char16_t* text, RECT& rect, COLORREF colour);

@@ -23,8 +23,7 @@ int CFreeParlWnd::LayOut(HDC dc, const RECT& rect, bool paint)
 {
     const int height = DrawDialogue(dc, POINT{rect.left, rect.top}, paint);
     if (!paint) {
-        // A measuring pass leaves the rectangles in its own coordinates; the
-        // next paint puts them back into the pane's.
+        // What was measured may be new to the picture: the next tick paints.
         Changed();
     }
     return height;

@@ -91,6 +91,12 @@ void CFreeParlWnd::ShowPanel(bool show)
     ShowWindow(platform::SW_SHOW);
 }
 
+void CFreeParlWnd::UpdateScrollRange()
+{
+    // A click between now and the next paint finds the rows where they show.
+    UpdateScrollRangeInPlace();
+}
+
 CFreeParlWnd::PictureKey CFreeParlWnd::CurrentPictureKey() const
 {
     const FreeParlDisplayState& display = FreeParlDisplay;
@@ -219,16 +225,14 @@ void CFreeParlWnd::StartWordReveal(const char16_t* text)
 
 void CFreeParlWnd::StopWordReveal()
 {
-    KillTimer(TIMER_WORD_REVEAL);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_WORD_REVEAL_END);
+    StopWithoutEnd(TIMER_WORD_REVEAL, UM_WORD_REVEAL_END);
     m_reveal.Clear();
     Changed();
 }
 
 void CFreeParlWnd::HoldWordReveal()
 {
-    KillTimer(TIMER_WORD_REVEAL);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_WORD_REVEAL_END);
+    StopWithoutEnd(TIMER_WORD_REVEAL, UM_WORD_REVEAL_END);
     m_reveal.Hold();
 }
 
@@ -242,15 +246,13 @@ void CFreeParlWnd::StartHintFade(const char16_t* text)
 
 void CFreeParlWnd::HoldHintFade()
 {
-    KillTimer(TIMER_HINT_FADE);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_HINT_FADE_END);
+    StopWithoutEnd(TIMER_HINT_FADE, UM_HINT_FADE_END);
     m_hint.Hold();
 }
 
 void CFreeParlWnd::ResetFreeParlHint()
 {
-    KillTimer(TIMER_HINT_FADE);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_HINT_FADE_END);
+    StopWithoutEnd(TIMER_HINT_FADE, UM_HINT_FADE_END);
     m_hint.Clear();
     Changed();
 }
@@ -265,16 +267,14 @@ void CFreeParlWnd::ShowResultText(const char16_t* text, bool passed)
 
 void CFreeParlWnd::ClearResultText()
 {
-    KillTimer(TIMER_RESULT_FADE);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_FADE_END);
+    StopWithoutEnd(TIMER_RESULT_FADE, UM_FADE_END);
     m_result.Clear();
     UpdateScrollRange();
 }
 
 void CFreeParlWnd::HoldFreeParlResult()
 {
-    KillTimer(TIMER_RESULT_FADE);
-    platform::RemoveQueuedMessages(GetSafeHwnd(), UM_FADE_END);
+    StopWithoutEnd(TIMER_RESULT_FADE, UM_FADE_END);
     m_result.EmptyText();
     Changed();
 }

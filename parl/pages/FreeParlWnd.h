@@ -50,6 +50,9 @@ public:
     // rectangles into FreeParlDisplay and returns the content's height.
     int DrawDialogue(HDC dc, POINT origin, bool draw);
     void ShowPanel(bool show) override;
+    // Sets the range from the content's height and leaves the rectangles in
+    // FreeParlDisplay where the pane shows the rows.
+    void UpdateScrollRange() override;
 
     void Draw(HDC dc, const RECT* area) override;
     void OnLButtonDown(int x, int y) override;

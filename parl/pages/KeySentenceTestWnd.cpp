@@ -160,16 +160,7 @@ void CKeySentenceTestWnd::LayOutSecondLine(HDC dc, SentenceItem& item, int left,
 
 void CKeySentenceTestWnd::UpdateScrollRange()
 {
-    RECT content = PaneClientRect();
-    const int paneHeight = content.bottom - content.top;
-    content.top -= ScrollPosition();
-    content.bottom -= ScrollPosition();
-    HDC dc = GetDC();
-    const int height = DrawSentences(dc, content, false);
-    ReleaseDC(dc);
-    if (CMyScroll* bar = ScrollBar(); bar != nullptr) {
-        bar->SetRange(height - paneHeight);
-    }
+    UpdateScrollRangeInPlace();
 }
 
 void CKeySentenceTestWnd::ScrollToSentence(int index)

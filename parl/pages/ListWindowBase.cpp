@@ -1,5 +1,6 @@
 #include "pages/ListWindowBase.h"
 
+#include "platform/MessageQueue.h"
 #include "widgets/DrawingHelpers.h"
 
 CListWindowBase::CListWindowBase() = default;
@@ -35,6 +36,36 @@ RECT CListWindowBase::PaneClientRect() const
         m_pScrollView->GetPane()->GetClientRect(&rect);
     }
     return rect;
+}
+
+int CListWindowBase::LayOutAtScrollPosition()
+{
+    RECT pane = PaneClientRect();
+    pane.top -= ScrollPosition();
+    pane.bottom -= ScrollPosition();
+    HDC dc = GetDC();
+    const int height = LayOut(dc, pane, false);
+    ReleaseDC(dc);
+    return height;
+}
+
+void CListWindowBase::UpdateScrollRangeInPlace()
+{
+    const RECT pane = PaneClientRect();
+    const int positionBefore = ScrollPosition();
+    const int height = LayOutAtScrollPosition();
+    if (CMyScroll* bar = ScrollBar(); bar != nullptr) {
+        bar->SetRange(height - (pane.bottom - pane.top));
+    }
+    if (ScrollPosition() != positionBefore) {
+        LayOutAtScrollPosition();
+    }
+}
+
+void CListWindowBase::StopWithoutEnd(UINT_PTR timer, UINT endMessage)
+{
+    KillTimer(timer);
+    platform::RemoveQueuedMessages(GetSafeHwnd(), endMessage);
 }
 
 void CListWindowBase::ShowPanel(bool show)

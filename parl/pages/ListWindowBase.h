@@ -45,6 +45,15 @@ public:
     int ScrollPosition() const;
     void SetScrollPosition(int position);
     RECT PaneClientRect() const;
+    // Lays the content out where the pane shows it, moved up by the scroll
+    // position, as a paint would: the rectangles a click is tested against.
+    // Returns the content height.
+    int LayOutAtScrollPosition();
+    // UpdateScrollRange for pages whose clicks must find the content where
+    // the pane shows it at once, not after the next paint: the range comes
+    // from a layout at the scroll position, done again when the new range
+    // moves the position.
+    void UpdateScrollRangeInPlace();
 
     // The pane paints the page background and the content moved up by the
     // scroll position; the mouse slots do nothing unless a page wants them.
@@ -58,6 +67,9 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timerId) override;
     BOOL OnEraseBkgnd(HDC dc) override;
+    // Kills `timer` and takes back the `endMessage` it may already have
+    // posted: a reveal or fade that is stopped or held reports nothing.
+    void StopWithoutEnd(UINT_PTR timer, UINT endMessage);
 
 private:
     CMyScrollView* m_pScrollView = nullptr;

@@ -109,7 +109,7 @@ void CSentenceListWnd::ShowResultText(int index, const char16_t* text, bool pass
 
 void CSentenceListWnd::ClearResultText()
 {
-    KillTimer(TIMER_RESULT_FADE);
+    StopWithoutEnd(TIMER_RESULT_FADE, UM_FADE_END);
     m_result.Clear();
     UpdateScrollRange();
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AudioInputSettings.h"
 #include "PcmConversion.h"
 #include "platform/Clock.h"
+#include "platform/WaveFile.h"
 
 namespace platform::detail {
 
@@ -16,8 +18,22 @@ FileMicrophone::FileMicrophone(PcmSound sound, std::uint32_t delayMs, std::int64
 {
 }
 
+void FileMicrophone::HearWhatTheSettingsNameNow()
+{
+    const AudioInputSettings settings = ReadAudioInputSettings();
+    PcmSound sound;
+    if (settings.source != AudioInputSettings::Source::File || settings.file.empty() ||
+        ReadWaveFile(settings.file, sound) != WaveFileError::None) {
+        return;
+    }
+    m_sound = ConvertPcm(sound, m_sound.format);
+    m_delayFrames =
+        static_cast<std::uint64_t>(settings.delayMs) * static_cast<std::uint64_t>(m_sound.format.sampleRate) / 1000;
+}
+
 void FileMicrophone::Start(Event&)
 {
+    HearWhatTheSettingsNameNow();
     m_started = true;
     m_startMs = GetTickCount64();
     m_framesTaken = 0;

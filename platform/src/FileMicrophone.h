@@ -8,7 +8,10 @@
 // Internal: a microphone that "hears" a sound in real time (virtual time in
 // tests): from each start, `delayMs` of silence, then the sound, then
 // silence for ever; with `lostAfterMs` >= 0 it goes quiet for good that long
-// after the start, delivering nothing more (an unplugged microphone).
+// after the start, delivering nothing more (an unplugged microphone). Each
+// start reads InputFile and InputDelay again, so that the learner may say
+// something else at every attempt; a file that cannot be read then leaves
+// the sound it had.
 namespace platform::detail {
 
 class FileMicrophone : public InputSource {
@@ -22,6 +25,7 @@ public:
     DWORD MillisecondsUntil(std::size_t bytes) override;
 
 private:
+    void HearWhatTheSettingsNameNow();
     std::uint64_t FramesHeardBy(std::uint64_t now) const;
     std::uint64_t FrameLimit() const;
 

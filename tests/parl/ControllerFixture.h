@@ -130,8 +130,10 @@ protected:
         return lesson;
     }
 
-    void WriteLesson(int number, const lessonfile::Lesson& lesson)
+    // Writes `lesson` as the file of lesson `number`, which it then holds.
+    void WriteLesson(int number, lessonfile::Lesson lesson)
     {
+        lesson.lessonNumber = number;
         lessonfile::WriteLessonFile(lesson, (tree.Data() / ("zel_" + std::to_string(number) + ".bin")).string());
     }
 

@@ -314,6 +314,25 @@ TEST_F(DialogParlControllerTest, TheGoalDialogFreezesTheLineAndResumesItAfterwar
     EXPECT_EQ(TrainingLineList[0].recordIcon, kRecordButtonDisabled);
 }
 
+TEST_F(DialogParlControllerTest, AfterTheGoalDialogOfAPausedLineThePlayButtonPausesAgain)
+{
+    Start();
+    RunToListening();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    controller.OnDisplayGoal(DisplayGoalEvent());
+    dialogFrame.calls.clear();
+    controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+    ASSERT_EQ(controller.state, State::kStateDing) << "the step starts over";
+    EXPECT_FALSE(controller.paused);
+    EXPECT_TRUE(Called("Button 5140 0"));
+
+    dialogFrame.calls.clear();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    EXPECT_TRUE(controller.paused) << "the press pauses";
+    EXPECT_TRUE(Called("training PauseTextReveal"));
+    EXPECT_TRUE(Called("Button 5140 1"));
+}
+
 TEST_F(DialogParlControllerTest, TheSelectorOffersTheLessonsDialogsOnly)
 {
     struct Case {

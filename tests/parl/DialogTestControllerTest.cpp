@@ -369,6 +369,172 @@ TEST_F(DialogTestControllerTest, ResumingAShownResultShowsItAgain)
     EXPECT_EQ(controller.current, 2);
 }
 
+TEST_F(DialogTestControllerTest, WhatRestartsAPausedTestShowsItRunningAndTheNextPressPauses)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DialogTestControllerTest&)> act;
+        int stateAfter;
+    };
+    const Case cases[] = {
+        {"the goal dialog",
+         [](DialogTestControllerTest& test) {
+             test.controller.OnDisplayGoal(DisplayGoalEvent());
+             test.controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+         },
+         State::kStateResult},
+        {"the hint of the line whose result shows",
+         [](DialogTestControllerTest& test) { test.controller.OnChangeHint(ChangeHintEvent(1)); }, State::kStateDing},
+        {"the hint of another line",
+         [](DialogTestControllerTest& test) { test.controller.OnChangeHint(ChangeHintEvent(2)); },
+         State::kStatePartnerModel},
+        {"the other role",
+         [](DialogTestControllerTest& test) { test.controller.OnSelectDialogRole(SelectDialogRoleEvent(0)); },
+         State::kStatePartnerModel},
+    };
+    for (const Case& item : cases) {
+        Start();
+        EndModelAndDing();
+        Recognised(0, "900\twrong\n"); // a failure is shown on line 1
+        controller.OnPauseOrResume(PauseOrResumeEvent());
+        ASSERT_TRUE(controller.paused);
+        dialogFrame.calls.clear();
+        item.act(*this);
+        EXPECT_EQ(controller.state, item.stateAfter) << item.what;
+        EXPECT_FALSE(controller.paused) << item.what;
+        EXPECT_TRUE(Called("Button 5140 0")) << item.what << ": the play button shows it running";
+        EXPECT_FALSE(Called("Button 5140 1")) << item.what;
+
+        dialogFrame.calls.clear();
+        controller.OnPauseOrResume(PauseOrResumeEvent());
+        EXPECT_TRUE(controller.paused) << item.what << ": the press pauses";
+        EXPECT_TRUE(Called("test PauseTextReveal")) << item.what;
+        EXPECT_TRUE(Called("Button 5140 1")) << item.what;
+    }
+}
+
+TEST_F(DialogTestControllerTest, APausedListeningStepKeepsItsPauseWhenItsHintChanges)
+{
+    Start();
+    EndModelAndDing();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    dialogFrame.calls.clear();
+    controller.OnChangeHint(ChangeHintEvent(1));
+    EXPECT_EQ(Second(1), "Hello, Ann.");
+    EXPECT_TRUE(controller.paused);
+    EXPECT_FALSE(Called("Button 5140 0"));
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    EXPECT_FALSE(controller.paused);
+    EXPECT_EQ(controller.state, State::kStateDing);
+}
+
+TEST_F(DialogTestControllerTest, ThePartnerLineAfterAPassIsNotTouchedByTheFadeOfThatPass)
+{
+    Start();
+    EndModelAndDing();
+    Recognised(0, "900\thello ann\n");
+    controller.OnStopPlaySound(StopPlaySoundEvent(2)); // the learner goes on before the fade ends
+    ASSERT_EQ(controller.state, State::kStatePartnerModel);
+    const int playId = controller.playId;
+    FadeEnds();
+    EXPECT_EQ(Text(2), "How are you?");
+    EXPECT_EQ(controller.current, 2);
+    EXPECT_EQ(controller.state, State::kStatePartnerModel);
+    EXPECT_EQ(controller.playId, playId);
+}
+
+TEST_F(DialogTestControllerTest, APassedLineHeardAgainKeepsItsPassUntilANewVerdict)
+{
+    Start();
+    EndModelAndDing();
+    Recognised(0, "900\thello ann\n");
+    FadeEnds();
+    auto passed = [] {
+        int passedLines = -1;
+        int total = -1;
+        CountPassedTestLines(&passedLines, &total);
+        return passedLines;
+    };
+    ASSERT_EQ(passed(), 1);
+
+    // Line 1 again: while it is heard it counts as passed and hides its text.
+    controller.OnStopPlaySound(StopPlaySoundEvent(1));
+    EndDing();
+    controller.OnBeginOfSpeech(BeginOfSpeechEvent());
+    EXPECT_EQ(Text(1), "...");
+    EXPECT_EQ(TestLineList[1].colour, kColourActive);
+    EXPECT_EQ(passed(), 1) << "the counter keeps 1 of 2";
+
+    // Left without a verdict: grey and readable again.
+    controller.OnStopPlaySound(StopPlaySoundEvent(2));
+    EXPECT_EQ(TestLineList[1].colour, kColourPassed);
+    EXPECT_EQ(Text(1), "Hello, Ann.");
+    EXPECT_EQ(passed(), 1);
+
+    // Heard again and failed: the new verdict counts.
+    controller.OnStopPlaySound(StopPlaySoundEvent(1));
+    EndDing();
+    Recognised(0, "900\twrong\n");
+    EXPECT_EQ(TestLineList[1].colour, kColourFailed);
+    EXPECT_EQ(passed(), 0);
+    controller.OnStopPlaySound(StopPlaySoundEvent(1));
+    EndDing();
+    controller.OnStopPlaySound(StopPlaySoundEvent(3));
+    EXPECT_EQ(Text(1), " ") << "a failed line left while heard shows its failure again";
+}
+
+TEST_F(DialogTestControllerTest, TheBeginOfSpeechShowsTheLineBeingSpoken)
+{
+    Start(/*role=*/1);
+    EndDing();
+    Recognised(0, "900\thi tom\n");
+    FadeEnds();
+    EndModelAndDing(); // line 1 played; line 2 heard
+    ASSERT_EQ(controller.current, 2);
+    dialogFrame.calls.clear();
+    controller.OnBeginOfSpeech(BeginOfSpeechEvent());
+    EXPECT_EQ(TestLineList[2].colour, kColourActive);
+    EXPECT_EQ(Text(2), "...");
+    EXPECT_EQ(TestLineList[0].colour, kColourPassed);
+    EXPECT_EQ(dialogFrame.calls,
+              (std::vector<std::string>{"test Refresh 2", "test StartMicAnimation 2", "test StartPointAnimation 2"}));
+    EXPECT_EQ(controller.state, State::kStateListening) << "listening goes on";
+}
+
+TEST_F(DialogTestControllerTest, ADialogOrRoleChangeGivesTheNewLinesThreeAttemptsEach)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DialogTestControllerTest&)> change;
+    };
+    const Case cases[] = {
+        {"dialog", [](DialogTestControllerTest& test) { test.controller.OnSelectDialogNo(SelectDialogNoEvent(2)); }},
+        {"role", [](DialogTestControllerTest& test) { test.controller.OnSelectDialogRole(SelectDialogRoleEvent(1)); }},
+    };
+    for (const Case& item : cases) {
+        Start();
+        EndModelAndDing();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            Recognised(0, "900\twrong\n");
+            FadeEnds();
+            EndDing();
+        }
+        ASSERT_EQ(controller.failures, 2);
+        item.change(*this);
+        EXPECT_EQ(controller.failures, 0) << item.what;
+        if (controller.state != State::kStateDing) {
+            EndModelAndDing();
+        } else {
+            EndDing();
+        }
+        ASSERT_EQ(controller.state, State::kStateListening) << item.what;
+        const int line = controller.current;
+        Recognised(0, "900\twrong\n");
+        EXPECT_EQ(controller.state, State::kStateResult) << item.what << ": a first failure, not a third";
+        EXPECT_EQ(controller.current, line) << item.what;
+    }
+}
+
 TEST_F(DialogTestControllerTest, TheGoalDialogStopsTheTestAndResumesItAfterwards)
 {
     Start();

@@ -513,6 +513,57 @@ TEST_F(DialogWindowTest, AStoppedRevealOrFadePostsNothing)
     EXPECT_TRUE(page.Result().Text().empty());
 }
 
+TEST_F(DialogWindowTest, AnEndAlreadyPostedWhenTheRevealOrFadeIsStoppedReportsNothing)
+{
+    // The reveal or the fade has just ended and posted its end; the learner
+    // moves on before it is delivered. The end belongs to the step that was
+    // stopped and must not reach the next one.
+    TrainingLineList = {MakeLine(0, u"Hello.", u"")};
+    TestLineList = TrainingLineList;
+    struct Case {
+        const char* what;
+        int mode;
+        bool reveal; // else the result fade
+        std::function<void(CDialogListWnd&)> stop;
+    };
+    const Case cases[] = {
+        {"training reveal stopped", 4, true, [](CDialogListWnd& page) { page.StopTextReveal(); }},
+        {"training reveal paused", 4, true, [](CDialogListWnd& page) { page.PauseTextReveal(); }},
+        {"training reveal restarted", 4, true, [](CDialogListWnd& page) { page.StartTextReveal(0); }},
+        {"training fade cleared", 4, false, [](CDialogListWnd& page) { page.ClearResultText(); }},
+        {"training fade paused", 4, false, [](CDialogListWnd& page) { page.PauseResultText(); }},
+        {"test reveal stopped", 7, true, [](CDialogListWnd& page) { page.StopTextReveal(); }},
+        {"test reveal paused", 7, true, [](CDialogListWnd& page) { page.PauseTextReveal(); }},
+        {"test fade cleared", 7, false, [](CDialogListWnd& page) { page.ClearResultText(); }},
+        {"test fade restarted", 7, false,
+         [](CDialogListWnd& page) { page.ShowResultText(0, u"Again.", false); }},
+    };
+    CDialogListWnd& training = Training();
+    CDialogListWnd& test = Test();
+    for (const Case& item : cases) {
+        CurrentMode = item.mode;
+        CDialogListWnd& page = item.mode == 4 ? training : test;
+        Controller(item.mode).calls.clear();
+        const UINT end = item.reveal ? CListWindowBase::UM_REVEAL_END : CListWindowBase::UM_FADE_END;
+        if (item.reveal) {
+            page.StartTextReveal(0);
+            page.AdvanceReveal(100);
+        } else {
+            page.ShowResultText(0, u"Hello.", true);
+            while (page.Result().Shown()) {
+                page.SendMessage(WM_TIMER, CListWindowBase::TIMER_RESULT_FADE, 0);
+            }
+        }
+        ASSERT_EQ(platform::CountQueuedMessages(page.GetSafeHwnd(), end), 1) << item.what;
+        item.stop(page);
+        page.StopTextReveal();
+        page.ClearResultText();
+        PumpMessagesFor(50);
+        EXPECT_EQ(Events(item.mode, "AnimateSentenceEndEvent(0)"), 0) << item.what;
+        EXPECT_EQ(Events(item.mode, "PlayAsrResultAnimationEndEvent(0)"), 0) << item.what;
+    }
+}
+
 TEST_F(DialogWindowTest, AnimationFramesCycleOnTheirTimersAndAPauseKeepsThem)
 {
     TrainingLineList = {MakeLine(0, u"Hello.", u""), MakeLine(1, u"World.", u"")};

@@ -508,6 +508,25 @@ TEST_F(FreeParlControllerTest, TheGoalDialogHoldsTheConversationAndResumesItsSte
     EXPECT_EQ(controller.current, kA1);
 }
 
+TEST_F(FreeParlControllerTest, AfterTheGoalDialogOfAPausedConversationThePlayButtonPausesAgain)
+{
+    Start();
+    RunToListening();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    controller.OnDisplayGoal(DisplayGoalEvent());
+    page.calls.clear();
+    controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+    ASSERT_EQ(controller.state, FreeParlController::kStatePartner) << "the partner's line again";
+    EXPECT_FALSE(controller.paused);
+    EXPECT_TRUE(page.Called("Button 5140 0"));
+
+    page.calls.clear();
+    controller.OnPauseOrResume(PauseOrResumeEvent());
+    EXPECT_TRUE(controller.paused) << "the press pauses";
+    EXPECT_TRUE(page.Called("HoldWordReveal"));
+    EXPECT_TRUE(page.Called("Button 5140 1"));
+}
+
 TEST_F(FreeParlControllerTest, TheHintShowsTheLineTheLearnerIsExpectedToSay)
 {
     struct Case {
@@ -619,7 +638,7 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
         const char* what;
         bool icon;
         std::function<void(FreeParlControllerTest&)> reach;
-        int dingFor; // the line listened for after the ding; -1: no ding
+        int dingFor; // the line listened for after the ding
     };
     const Case cases[] = {
         {"text, partner speaking", false, [](FreeParlControllerTest&) {}, kB1},
@@ -637,7 +656,7 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
              test.controller.OnPlaySoundEnd(PlaySoundEndEvent(test.controller.playId));
              test.controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
          },
-         -1},
+         kB1},
         {"text, after a failure",
          false,
          [](FreeParlControllerTest& test) {
@@ -655,15 +674,62 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
         } else {
             controller.OnSelectSentence(SelectSentenceEvent(1));
         }
-        if (item.dingFor < 0) {
-            EXPECT_EQ(PlayCounter, idBefore) << item.what;
-            continue;
-        }
         EXPECT_EQ(controller.state, FreeParlController::kStateDing) << item.what;
         EXPECT_EQ(PlayCounter, idBefore + 1) << item.what;
         controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
         EXPECT_EQ(controller.state, FreeParlController::kStateListening) << item.what;
         EXPECT_EQ(controller.current, item.dingFor) << item.what;
+    }
+}
+
+TEST_F(FreeParlControllerTest, AClickDuringTheDingLetsTheConversationGoOn)
+{
+    struct Case {
+        const char* what;
+        bool afterAFailure; // the ding before another try, else the one after the partner's line
+        std::function<void(FreeParlController&)> click;
+        int state;
+        int partnerLine; // the partner line played or shown
+        int listenedFor;  // after the ding that follows
+    };
+    auto partnerText = [](FreeParlController& controller) { controller.OnSelectSentence(SelectSentenceEvent(0)); };
+    auto partnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(0)); };
+    auto learnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(1)); };
+    const Case cases[] = {
+        {"partner text", false, partnerText, FreeParlController::kStatePartner, kA1, kB1},
+        {"partner icon", false, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
+        {"learner icon", false, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
+        {"partner text after a failure", true, partnerText, FreeParlController::kStatePartner, kA1, kB1},
+        {"partner icon after a failure", true, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
+        {"learner icon after a failure", true, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
+    };
+    for (const Case& item : cases) {
+        Start();
+        if (item.afterAFailure) {
+            RunToListening();
+            Recognised(0, "9000\tnothing like it\n");
+            FadeEnds();
+        } else {
+            controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
+            controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
+        }
+        ASSERT_EQ(controller.state, FreeParlController::kStateDing) << item.what;
+        const int idBefore = PlayCounter;
+        item.click(controller);
+        EXPECT_EQ(controller.state, item.state) << item.what;
+        EXPECT_EQ(PlayCounter, idBefore + 1) << item.what << ": something plays";
+        EXPECT_FALSE(controller.paused) << item.what;
+        if (item.state == FreeParlController::kStatePartner) {
+            EXPECT_EQ(controller.current, item.partnerLine) << item.what;
+            EXPECT_EQ(Text(FreeParlDisplay.partnerText), "Hello there.") << item.what;
+            controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
+            controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
+        }
+        ASSERT_EQ(controller.state, FreeParlController::kStateDing) << item.what;
+        controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
+        EXPECT_EQ(controller.state, FreeParlController::kStateListening) << item.what;
+        EXPECT_EQ(controller.current, item.listenedFor) << item.what;
+        EXPECT_EQ(Text(FreeParlDisplay.partnerText), "Hello there.") << item.what;
     }
 }
 

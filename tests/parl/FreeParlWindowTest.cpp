@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "PixelProbe.h"
@@ -391,6 +392,71 @@ TEST_F(FreeParlWindowTest, TheResultTextIsDrawnInItsColourOverThePointAnimation)
     page->StopPointAnimation();
     EXPECT_EQ(page->MicFrame(), -1);
     EXPECT_EQ(page->PointFrame(), -1);
+}
+
+TEST_F(FreeParlWindowTest, TheResultTextIsPaintedInTheColourOfItsVerdict)
+{
+    const std::u16string expected = u"Hi, how are you?";
+    FreeParlDisplay.learnerText = expected.c_str();
+    FreeParlDisplay.learnerIcon = kFreeParlIconMicrophoneGrey;
+    // Ink of the text in the learner row whose colour leans to the verdict's:
+    // green for a pass, red for a failure (the edges are blended).
+    auto verdictInk = [this](bool passed) {
+        const RECT row = FreeParlDisplay.learnerTextRect;
+        int count = 0;
+        for (int y = row.top; y < row.bottom; ++y) {
+            for (int x = row.left; x < row.right; ++x) {
+                const COLORREF pixel = PanePixel(x, y);
+                const int lead = passed ? GetGValue(pixel) : GetRValue(pixel);
+                const int other = passed ? GetRValue(pixel) : GetGValue(pixel);
+                count += lead > other + 60 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (bool passed : {true, false}) {
+        page->ShowResultText(passed ? expected.c_str() : u"Sorry, please try again!", passed);
+        Pump(10);
+        EXPECT_GT(verdictInk(passed), 20) << passed;
+        EXPECT_EQ(verdictInk(!passed), 0) << passed;
+        page->ClearResultText();
+        Pump(10);
+        EXPECT_EQ(verdictInk(passed), 0) << passed << ": the learner's line itself is never drawn";
+    }
+}
+
+TEST_F(FreeParlWindowTest, AfterARemeasureOnAScrolledPageAClickFindsTheRowsWhereTheyShow)
+{
+    const std::u16string longLine = Words(120);
+    FreeParlDisplay.partnerText = longLine.c_str();
+    FreeParlDisplay.partnerTextComplete = 1;
+    FreeParlDisplay.learnerText = longLine.c_str();
+    FreeParlDisplay.learnerIcon = kFreeParlIconMicrophone;
+    Pump(20);
+    ASSERT_GT(page->ScrollBar()->GetRange(), 200);
+    page->SetScrollPosition(150);
+    Pump(20);
+    ASSERT_EQ(PanePixel(80, FreeParlDisplay.learnerIconRect.top + 5), kMicColour);
+
+    // Each of these measures the page again. A click that comes before the
+    // next paint finds the learner's icon where that paint shows it.
+    const std::function<void()> remeasures[] = {
+        [&] { page->RestartFreeParlAnimation(); },
+        [&] { page->StopMicAnimation(); },
+        [&] { page->ShowResultText(u"Fine.", true); }, // a shorter row: the position is clamped
+        [&] { page->ClearResultText(); },
+        [&] { page->UpdateScrollRange(); },
+    };
+    for (const auto& remeasure : remeasures) {
+        remeasure();
+        const RECT icon = FreeParlDisplay.learnerIconRect;
+        controller.calls.clear();
+        page->OnLButtonDown(icon.left + 5, icon.top + 5); // as the pane hands a click on
+        EXPECT_EQ(controller.calls, std::vector<std::string>{"StopPlaySoundEvent(1)"});
+        Pump(20);
+        EXPECT_EQ(FreeParlDisplay.learnerIconRect, icon) << "where the paint puts it";
+        EXPECT_TRUE(pixelprobe::IsOneOf(PanePixel(80, icon.top + 5), {kMicColour, kMicFrameColour}));
+    }
 }
 
 TEST_F(FreeParlWindowTest, AnIdlePageIsNotPaintedAgainButAChangeShowsWithinATick)

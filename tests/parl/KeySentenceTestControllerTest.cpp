@@ -264,19 +264,101 @@ TEST_F(KeySentenceTestControllerTest, ALongRecognitionTextIsComparedWhole)
     EXPECT_EQ(SentenceList[0].colour, kColourFailed) << "only the beginning was said";
 }
 
-TEST_F(KeySentenceTestControllerTest, AStoppedRecognitionOrAnEngineErrorGivesNoVerdict)
+TEST_F(KeySentenceTestControllerTest, AStoppedRecognitionGivesNoVerdict)
 {
-    for (int status : {3, 2}) {
-        Start();
+    Start();
+    DingEnds();
+    testFrame.calls.clear();
+    Recognised(3, "900\tgood morning\n");
+    EXPECT_EQ(controller.state, KeySentenceTestController::kStateListening);
+    EXPECT_EQ(SentenceList[0].colour, kColourNotJudged);
+    EXPECT_EQ(controller.retries, 0);
+    EXPECT_EQ(SentenceList[0].hintLevel, kHintTranslation);
+    EXPECT_FALSE(testFrame.Called("SetKeySentenceTestResult 0 Sorry, please try again! failure"));
+    EXPECT_EQ(PlayCounter, controller.playId) << "nothing new plays";
+}
+
+TEST_F(KeySentenceTestControllerTest, AnEngineErrorFailsTheAttemptAndTheTestGoesOn)
+{
+    Start();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
         DingEnds();
         testFrame.calls.clear();
-        Recognised(status, "900\tgood morning\n");
-        EXPECT_EQ(controller.state, KeySentenceTestController::kStateListening) << status;
-        EXPECT_EQ(SentenceList[0].colour, kColourNotJudged) << status;
-        EXPECT_EQ(controller.retries, 0) << status;
-        EXPECT_EQ(SentenceList[0].hintLevel, kHintTranslation) << status;
-        EXPECT_FALSE(testFrame.Called("SetKeySentenceTestResult 0 Sorry, please try again! failure")) << status;
-        EXPECT_EQ(PlayCounter, controller.playId) << "nothing new plays";
+        Recognised(2, "900\tgood morning\n");
+        EXPECT_EQ(controller.state, KeySentenceTestController::kStateResult) << attempt;
+        EXPECT_EQ(controller.retries, attempt);
+        EXPECT_EQ(SentenceList[0].colour, kColourFailed);
+        EXPECT_TRUE(testFrame.Called("SetKeySentenceTestResult 0 Sorry, please try again! failure")) << attempt;
+        controller.OnPlayAsrResultAnimationEnd(PlayAsrResultAnimationEndEvent());
+        EXPECT_EQ(controller.state, KeySentenceTestController::kStateDing) << "the same sentence again";
+        EXPECT_EQ(controller.current, 0);
+    }
+    DingEnds();
+    Recognised(2, "");
+    EXPECT_EQ(controller.current, 1) << "the third failure moves on";
+    EXPECT_EQ(controller.state, KeySentenceTestController::kStateDing);
+}
+
+TEST_F(KeySentenceTestControllerTest, ALostMicrophoneFailsEvenWhenTheFrontStillHoldsAPassOfTheSentence)
+{
+    // The front's record still holds a pass of sentence 0 from before the
+    // microphone went; every attempt now ends with the substitute.
+    Start();
+    Attempt(0, Saying(0));
+    controller.OnGoKeySentenceTest(GoKeySentenceTestEvent()); // the test again, nothing passed
+    ASSERT_EQ(SentenceList[0].colour, kColourNotJudged);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        DingEnds();
+        controller.OnAsrEnd(AsrEndEvent(4028));
+        ASSERT_EQ(controller.retries, attempt);
+        controller.OnPlayAsrResultAnimationEnd(PlayAsrResultAnimationEndEvent());
+        EXPECT_EQ(controller.retries, attempt) << "the fade's end does not judge the old pass";
+        EXPECT_EQ(SentenceList[0].colour, kColourFailed);
+        EXPECT_EQ(controller.current, 0);
+    }
+    DingEnds();
+    controller.OnAsrEnd(AsrEndEvent(4028));
+    EXPECT_EQ(controller.current, 1) << "the third failure moves on";
+    EXPECT_EQ(Passed(), 0);
+}
+
+TEST_F(KeySentenceTestControllerTest, TheFadeOfAResultThatWasLeftChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::string heard;
+        std::function<void(KeySentenceTestControllerTest&)> leave;
+        int stateAfter;
+    };
+    const Case cases[] = {
+        {"pass, another sentence clicked", Saying(0),
+         [](KeySentenceTestControllerTest& test) { test.controller.OnStopPlaySound(StopPlaySoundEvent(2)); },
+         KeySentenceTestController::kStateDing},
+        {"failure, the microphone icon clicked", "900\tgood evening\n",
+         [](KeySentenceTestControllerTest& test) { test.controller.OnSelectSentence(SelectSentenceEvent(0)); },
+         KeySentenceTestController::kStateDing},
+        {"failure, paused", "900\tgood evening\n",
+         [](KeySentenceTestControllerTest& test) { test.controller.OnPauseOrResume(PauseOrResumeEvent()); },
+         KeySentenceTestController::kStateResult},
+    };
+    for (const Case& item : cases) {
+        Start();
+        DingEnds();
+        Recognised(0, item.heard);
+        item.leave(*this);
+        const int current = controller.current;
+        const int playId = controller.playId;
+        const int retries = controller.retries;
+        controller.OnPlayAsrResultAnimationEnd(PlayAsrResultAnimationEndEvent());
+        if (item.stateAfter == KeySentenceTestController::kStateResult) {
+            // A pause keeps the result step; its fade no longer runs, and
+            // the resume shows it again before anything goes on.
+            EXPECT_TRUE(controller.paused) << item.what;
+        }
+        EXPECT_EQ(controller.current, current) << item.what;
+        EXPECT_EQ(controller.playId, playId) << item.what;
+        EXPECT_EQ(controller.retries, retries) << item.what;
+        EXPECT_EQ(controller.state, item.stateAfter) << item.what;
     }
 }
 

@@ -174,8 +174,14 @@ int MaintenanceSandbox::Run(const std::filesystem::path& program, const std::fil
 
 bool MaintenanceSandbox::WaitUntilQuiet(int limitMs) const
 {
+    // A process in the middle of exec shows an empty environment for a moment,
+    // so one empty look may fall between two programs of a chain: quiet means
+    // no tagged process through a whole stretch of looks.
+    constexpr int kQuietLooks = 25;
+    int emptyLooks = 0;
     for (int waited = 0; waited <= limitMs; waited += 10) {
-        if (TaggedProcesses(m_tag).empty()) {
+        emptyLooks = TaggedProcesses(m_tag).empty() ? emptyLooks + 1 : 0;
+        if (emptyLooks == kQuietLooks) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

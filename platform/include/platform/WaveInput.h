@@ -19,8 +19,8 @@
 // which makes every callback of that device, one at a time.
 //
 // Where the samples come from is a setting, in platform.ini in the working
-// folder (read at every WaveInOpen and WaveInGetCapabilities; ini comments
-// stand on lines of their own):
+// folder (read at every WaveInOpen and WaveInGetCapabilities, and by the file
+// source at every WaveInStart; ini comments stand on lines of their own):
 //
 //   [Audio]
 //   Input=device
@@ -32,7 +32,9 @@
 // backend; the headless backend has none. file is InputFile, a PCM WAV file
 // played in real time (on the virtual clock in virtual time) as if spoken
 // into the microphone: converted to the opened format, played from its
-// beginning at every WaveInStart, followed by silence. none is no
+// beginning at every WaveInStart, followed by silence; each start reads
+// InputFile and InputDelay again, so that it may hear another file (one
+// that cannot be read keeps the last sound). none is no
 // microphone at all. An unknown value is read as device; a missing or
 // unreadable InputFile makes the file source absent.
 // InputDelay (file): milliseconds of silence before the file, a learner who

@@ -172,6 +172,34 @@ TEST_F(FileMicrophoneTest, EveryStartPlaysTheFileFromItsBeginning)
     ASSERT_EQ(WaveInClose(device), WaveResult::Ok);
 }
 
+TEST_F(FileMicrophoneTest, EachStartHearsTheFileTheSettingsNameThen)
+{
+    // The learner says something else at every attempt; a file that cannot
+    // be read leaves what was heard before.
+    UseMicrophoneFile(CountingSound(16000, 16000));
+    CaptureLog log;
+    Open(log);
+    CaptureBuffers buffers(1, kTenMilliseconds);
+    testsupport::WritePcmWave(tree.Release() / "later.wav", CountingSound(16000, 16000, 501));
+    const char* files[] = {nullptr, "later.wav", "missing.wav"};
+    for (const char* file : files) {
+        if (file != nullptr) {
+            SetAudio("InputFile", file);
+        }
+        buffers.PrepareAndAdd(device);
+        ASSERT_EQ(WaveInStart(device), WaveResult::Ok);
+        AdvanceVirtualTime(10);
+        ASSERT_EQ(WaveInStop(device), WaveResult::Ok);
+        buffers.Unprepare(device);
+    }
+    const auto data = log.DataEntries();
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data[0].samples.front(), 1);
+    EXPECT_EQ(data[1].samples.front(), 501);
+    EXPECT_EQ(data[2].samples.front(), 501);
+    ASSERT_EQ(WaveInClose(device), WaveResult::Ok);
+}
+
 TEST_F(FileMicrophoneTest, ALateLearnerIsHeardAfterTheDelay)
 {
     UseMicrophoneFile(CountingSound(16000, 1600));
