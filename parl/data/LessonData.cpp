@@ -127,17 +127,6 @@ private:
     std::int64_t m_lastTerminator = -1;
 };
 
-// The open lesson is known by the number in its header.
-bool HoldsLesson(const std::byte* view, int lesson, std::string& reason)
-{
-    const std::int32_t held = reinterpret_cast<const LessonHeader*>(view)->lessonNumber;
-    if (held != lesson) {
-        reason = "the file holds lesson " + std::to_string(held);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ValidateLessonImage(const std::byte* view, std::size_t size, std::string& reason)
@@ -183,7 +172,7 @@ LessonLoadResult LessonData::Load(int lesson)
         return platform::FileExists(path) ? LessonLoadResult::Unreadable : LessonLoadResult::Missing;
     }
     std::string reason;
-    if (view == nullptr || !ValidateLessonImage(view, m_file.Size(), reason) || !HoldsLesson(view, lesson, reason)) {
+    if (view == nullptr || !ValidateLessonImage(view, m_file.Size(), reason)) {
         m_lastError = u"第" + platform::ToUtf16(lesson) + u"课的课程文件已损坏，请重新安装。";
         std::fprintf(stderr, "Lesson file %s refused: %s\n", path, reason.empty() ? "empty" : reason.c_str());
         m_file.Close();

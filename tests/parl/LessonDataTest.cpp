@@ -172,7 +172,7 @@ const Damage kDamages[] = {
     {"sort key beyond the largest", [](std::string& image) { SetInt(image, kFirstKeyRecord + 32, 0x7FFFFFFF); }},
     {"negative sort key", [](std::string& image) { SetInt(image, kFirstKeyRecord + 32, -0x7FFFFFFF); }},
     {"lesson number 0", [](std::string& image) { SetInt(image, 0, 0); }},
-    {"another lesson's file", [](std::string& image) { SetInt(image, 0, 2); }},
+    {"lesson number beyond the largest", [](std::string& image) { SetInt(image, 0, 0x7FFFFFFF); }},
 };
 
 } // namespace

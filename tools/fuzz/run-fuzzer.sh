@@ -7,11 +7,12 @@
 #
 #   run-fuzzer.sh TARGET SECONDS WORK_FOLDER
 #
-# TARGET: response_parser or patch_list. CXX_FUZZ names the compiler
-# (default clang++-14, else clang++).
+# TARGET: response_parser, patch_list, lesson_file, course_list,
+# context_file, wave_file, bitmap_file, ini_file or mp3_decoding. CXX_FUZZ
+# names the compiler (default clang++-14, else clang++).
 set -eu
 if [ $# -ne 3 ]; then
-  echo "usage: $0 response_parser|patch_list SECONDS WORK_FOLDER" >&2
+  echo "usage: $0 TARGET SECONDS WORK_FOLDER" >&2
   exit 2
 fi
 target=$1
@@ -19,6 +20,7 @@ seconds=$2
 work=$3/$target
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+platform=$root/platform/src
 compiler=${CXX_FUZZ:-$(command -v clang++-14 || command -v clang++ || true)}
 if [ -z "$compiler" ]; then
   echo "no clang++ found (tools/install-deps.sh installs it)" >&2
@@ -37,6 +39,45 @@ case $target in
     includes=(-I"$root/patchtrust/include" -I"$root/patchtrust/src")
     read -r -a libraries <<< "$(pkg-config --libs libsodium)"
     ;;
+  lesson_file)
+    sources=("$here/FuzzLessonFile.cpp" "$root/parl/data/LessonData.cpp" "$platform/MappedFile.cpp"
+             "$platform/Paths.cpp" "$platform/Text.cpp")
+    includes=(-I"$root/parl" -I"$root/platform/include")
+    libraries=()
+    ;;
+  course_list)
+    sources=("$here/FuzzCourseList.cpp" "$root/parl/data/CourseListFile.cpp" "$platform/Paths.cpp"
+             "$platform/Text.cpp")
+    includes=(-I"$root/parl" -I"$root/platform/include")
+    libraries=()
+    ;;
+  context_file)
+    sources=("$here/FuzzContextFile.cpp" "$root/outside/lhengine/src/ContextFile.cpp"
+             "$root/outside/lhengine/src/TextLines.cpp")
+    includes=(-I"$root/outside/lhengine/src")
+    libraries=()
+    ;;
+  wave_file)
+    sources=("$here/FuzzWaveFile.cpp" "$platform/WaveFile.cpp" "$platform/Paths.cpp" "$root/tapedeck/WavHeader.cpp")
+    includes=(-I"$root/tapedeck" -I"$root/platform/include")
+    libraries=()
+    ;;
+  bitmap_file)
+    sources=("$here/FuzzBitmapFile.cpp" "$platform/drawing/BmpReader.cpp" "$platform/Paths.cpp" "$platform/Text.cpp")
+    includes=(-I"$platform/drawing" -I"$root/platform/include")
+    libraries=()
+    ;;
+  ini_file)
+    sources=("$here/FuzzIniFile.cpp" "$platform/Ini.cpp" "$platform/Paths.cpp" "$platform/Text.cpp")
+    includes=(-I"$root/platform/include")
+    libraries=()
+    ;;
+  mp3_decoding)
+    sources=("$here/FuzzMp3Decoding.cpp" "$root/outside/clipvoice/Mp3Decoder.cpp" "$root/outside/clipvoice/WavWriter.cpp"
+             "$platform/WaveFile.cpp" "$platform/Paths.cpp")
+    includes=(-I"$root/outside/clipvoice" -I"$root/outside/clipvoice/include" -I"$root/platform/include")
+    read -r -a libraries <<< "$(pkg-config --libs libmpg123)"
+    ;;
   *)
     echo "unknown fuzz target: $target" >&2
     exit 2
@@ -48,7 +89,7 @@ mkdir -p "$work/corpus" "$work/run"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   "${includes[@]}" "${sources[@]}" "${libraries[@]}" -o "$work/fuzzer"
 
-# The parser writes its download file into the working folder.
+# The targets write their files into the working folder.
 cd "$work/run"
 status=0
 "$work/fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

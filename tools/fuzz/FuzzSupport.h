@@ -1,0 +1,29 @@
+#pragma once
+
+// Helpers of the fuzz targets that read files: the input is written to a
+// file in the working folder (run-fuzzer.sh runs each target in a folder of
+// its own), and a broken promise of the code under test stops the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fuzz {
+
+inline void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+inline void WriteInputFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Require(file != nullptr);
+    Require(size == 0 || std::fwrite(data, 1, size, file) == size);
+    Require(std::fclose(file) == 0);
+}
+
+} // namespace fuzz
