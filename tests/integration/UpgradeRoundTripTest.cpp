@@ -117,6 +117,15 @@ protected:
     pid_t StartParl() const { return sandbox.Start(sandbox.Release() / "Parl.exe", sandbox.Release()); }
 
     // Ends a main program this test started.
+    // A main program that hands over exits at once; the chain it started
+    // ends every main program still running, so a slow exit (under a
+    // sanitizer's leak check, say) may end by SIGKILL instead.
+    static bool HandsOverAndEnds(pid_t parl)
+    {
+        const int code = WaitForChild(parl, 30000);
+        return code == 0 || code == 128 + SIGKILL;
+    }
+
     static void End(pid_t parl)
     {
         ::kill(parl, SIGKILL);
@@ -145,7 +154,7 @@ TEST_F(UpgradeRoundTripTest, DownloadRelaunchInstallAndTheNewVersionStartsWithou
 
     // The next start hands over and ends; the chain installs and starts the
     // new main program, which asks for what is newer than 2.0.0.1.
-    EXPECT_EQ(WaitForChild(StartParl(), 30000), 0);
+    EXPECT_TRUE(HandsOverAndEnds(StartParl()));
     ASSERT_TRUE(WaitFor([this] { return Requested("/Update.aspx?v=2.0.0.1") == 1; })) << sandbox.Output();
 
     std::string installRoot;
@@ -201,7 +210,7 @@ TEST_F(UpgradeRoundTripTest, AHandOverThatNeverInstalledIsNotRepeated)
     WriteWholeFile(sandbox.Release() / "Replace.exe", "#!/bin/sh\nexit 0\n"); // does nothing, starts nothing
     fs::permissions(sandbox.Release() / "Replace.exe", fs::perms::owner_all);
 
-    EXPECT_EQ(WaitForChild(StartParl(), 30000), 0); // handed over
+    EXPECT_TRUE(HandsOverAndEnds(StartParl()));
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(MayIReplace(), 1);
 
@@ -223,7 +232,7 @@ TEST_F(UpgradeRoundTripTest, ARefusedUpgradeIsToldByTheMainProgramTheInstallerSt
     DownloadTheUpgrade();
     WriteWholeFile(sandbox.Upgrade() / "a.mp3", "bad sound");
 
-    EXPECT_EQ(WaitForChild(StartParl(), 30000), 0);
+    EXPECT_TRUE(HandsOverAndEnds(StartParl()));
     ASSERT_TRUE(WaitFor([this] { return Occurrences(sandbox.Output(), kNotInstalledBox) == 1; })) << sandbox.Output();
 
     const std::string output = sandbox.Output();
