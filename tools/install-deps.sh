@@ -9,7 +9,7 @@ PACKAGES="cmake g++ make pkg-config
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libsodium-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei librsvg2-dev
-  espeak-ng lame sox festival festvox-kdlpc16k
+  espeak-ng lame sox festival festvox-kdlpc16k flite
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev"
 

@@ -8,7 +8,8 @@ using testsupport::Synthesiser;
 
 // espeak-ng variants at several speeds, the Festival speaker, and sox
 // transforms of pitch (cents), tempo and room echo over both. The first four
-// are the learners the table has always had.
+// are the learners the table has always had. The flite voices, statistical
+// voices trained on recordings of real speakers, come closest to a human.
 const std::vector<CorpusVoice>& CorpusVoices()
 {
     static const std::vector<CorpusVoice> voices = {
@@ -26,6 +27,9 @@ const std::vector<CorpusVoice>& CorpusVoices()
         {"espeak m7 low", {"en-us+m7", 145, Synthesiser::EspeakNg, {"pitch", "-150"}}, true},
         {"espeak f5 room", {"en-us+f5", 155, Synthesiser::EspeakNg, {"gain", "-6", "reverb", "60", "norm", "-3"}}, true},
         {"espeak m2 fast high", {"en-us+m2", 175, Synthesiser::EspeakNg, {"pitch", "200"}}, true},
+        {"flite slt", {"slt", 0, Synthesiser::Flite, {}}, false},
+        {"flite awb", {"awb", 0, Synthesiser::Flite, {}}, false},
+        {"flite rms", {"rms", 0, Synthesiser::Flite, {}}, true},
     };
     return voices;
 }

@@ -48,6 +48,8 @@ std::filesystem::path CachedFile(const std::string& text, const Voice& voice)
     std::string key = "undithered|" + voice.name + "|" + std::to_string(voice.wordsPerMinute) + "|" + text;
     if (voice.synthesiser == Synthesiser::Festival) {
         key += "|festival";
+    } else if (voice.synthesiser == Synthesiser::Flite) {
+        key += "|flite";
     }
     for (const std::string& effect : voice.soxEffects) {
         key += "|" + effect;
@@ -83,16 +85,20 @@ bool ConvertInto(const std::filesystem::path& spoken, const std::filesystem::pat
     return true;
 }
 
-bool SpeakWithEspeak(const std::string& text, const Voice& voice, const std::filesystem::path& target)
+// espeak-ng and flite read the text from a file and write a WAV file.
+bool SpeakWithProgram(const std::string& text, const Voice& voice, const std::filesystem::path& target)
 {
     const std::filesystem::path textFile = ScratchFile(target, ".txt");
-    const std::filesystem::path spoken = ScratchFile(target, ".espeak.wav");
+    const std::filesystem::path spoken = ScratchFile(target, ".spoken.wav");
     {
         std::ofstream out(textFile);
         out << text << "\n";
     }
-    const bool spokeIt = RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-f",
-                                     textFile.string(), "-w", spoken.string()});
+    const bool spokeIt =
+        voice.synthesiser == Synthesiser::Flite
+            ? RunProgram({"flite", "-voice", voice.name, "-f", textFile.string(), "-o", spoken.string()})
+            : RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-f",
+                          textFile.string(), "-w", spoken.string()});
     std::error_code ignored;
     std::filesystem::remove(textFile, ignored);
     if (!spokeIt) {
@@ -176,7 +182,7 @@ bool SpeakTexts(const std::vector<std::string>& texts, const Voice& voice)
         }
         if (voice.synthesiser == Synthesiser::Festival) {
             work.emplace_back(text, target);
-        } else if (!SpeakWithEspeak(text, voice, target)) {
+        } else if (!SpeakWithProgram(text, voice, target)) {
             return false;
         }
     }

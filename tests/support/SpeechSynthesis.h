@@ -8,13 +8,13 @@
 #include "platform/PcmFormat.h"
 
 // Speech for the recognition tests: a text spoken by espeak-ng (or by the
-// Festival speaker) in a voice and at a speed, passed through sox effects
+// Festival speaker, or a flite voice) in a voice and at a speed, passed through sox effects
 // when the voice has any, made 16 kHz mono 16-bit by sox (without dither,
 // so that a text always gives the same samples), kept in a cache folder of
 // the build tree so that later runs reuse it.
 namespace testsupport {
 
-enum class Synthesiser { EspeakNg, Festival };
+enum class Synthesiser { EspeakNg, Festival, Flite };
 
 struct Voice {
     Voice(std::string voiceName, int speed = 150, Synthesiser maker = Synthesiser::EspeakNg,
@@ -23,7 +23,8 @@ struct Voice {
     {
     }
 
-    std::string name;         // an espeak-ng voice, "en-us+m1"; for Festival its voice function, "voice_ked_diphone"
+    std::string name;         // an espeak-ng voice, "en-us+m1"; for Festival its voice function, "voice_ked_diphone";
+                              // for flite its voice, "slt"
     int wordsPerMinute = 150; // espeak-ng only
     Synthesiser synthesiser = Synthesiser::EspeakNg;
     std::vector<std::string> soxEffects; // after synthesis, as sox arguments: {"pitch", "-200", "reverb", "40"}
