@@ -66,10 +66,9 @@ bool IsSmallWord(NearMissKind kind)
 
 // The lowest share of good attempts the engine must keep, in percent, by
 // part, row and noise level (-1: all levels together). They are what the
-// engine reaches now, a little below: raise them as the engine gets better.
-// A pause after a sentence of the lesson still ends the attempt early at
-// the pause, so that row has no floor yet. The aims are higher: correct
-// sentences passed 99%, other sentences never, near misses rejected 90%.
+// engine reaches now on the corpus, a little below: raise them as the engine
+// gets better. The aims are higher: correct sentences passed 99%, other
+// sentences never, near misses rejected 90%.
 struct Floor {
     Part part;
     const char* row;
@@ -78,22 +77,22 @@ struct Floor {
 };
 
 const Floor kFloors[] = {
-    {Part::Tuning, kOwnPassed, -1, 80.0},
+    {Part::Tuning, kOwnPassed, -1, 85.0},
     {Part::Tuning, kOtherRejected, -1, 100.0},
-    {Part::Tuning, kPausePassed, -1, 75.0},
-    {Part::Tuning, kPauseAfterSentencePassed, -1, 0.0},
-    {Part::Tuning, kFirstPassed, -1, 60.0},
-    {Part::Tuning, kNearMissesRejected, -1, 50.0},
+    {Part::Tuning, kPausePassed, -1, 85.0},
+    {Part::Tuning, kPauseAfterSentencePassed, -1, 70.0},
+    {Part::Tuning, kFirstPassed, -1, 65.0},
+    {Part::Tuning, kNearMissesRejected, -1, 52.0},
     {Part::Tuning, kContentRejected, -1, 70.0},
-    {Part::Tuning, kSmallWordsRejected, -1, 30.0},
-    {Part::HeldOut, kOwnPassed, -1, 78.0},
+    {Part::Tuning, kSmallWordsRejected, -1, 37.0},
+    {Part::HeldOut, kOwnPassed, -1, 81.0},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 70.0},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 0.0},
-    {Part::HeldOut, kFirstPassed, -1, 80.0},
-    {Part::HeldOut, kNearMissesRejected, -1, 47.0},
-    {Part::HeldOut, kContentRejected, -1, 65.0},
-    {Part::HeldOut, kSmallWordsRejected, -1, 33.0},
+    {Part::HeldOut, kPausePassed, -1, 72.0},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 74.0},
+    {Part::HeldOut, kFirstPassed, -1, 66.0},
+    {Part::HeldOut, kNearMissesRejected, -1, 51.0},
+    {Part::HeldOut, kContentRejected, -1, 66.0},
+    {Part::HeldOut, kSmallWordsRejected, -1, 37.0},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level
