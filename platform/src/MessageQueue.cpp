@@ -26,6 +26,15 @@ struct Timer {
     UINT period = 0;
     std::uint64_t due = 0;
     TIMERPROC procedure = nullptr;
+    bool resting = false;
+};
+
+// The timer whose tick was handed out last: whether that tick left it
+// resting is known only when the loop comes back for the next message.
+struct HandedOutTick {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    bool pending = false;
 };
 
 struct InputItem {
@@ -51,6 +60,7 @@ struct QueueState {
     int modalDepth = 0;          // nested loops running; GUI thread
     std::deque<InputItem> input;
     std::vector<Timer> timers;
+    HandedOutTick lastTick;
     bool quitPending = false;
     int quitCode = 0;
     std::function<HWND()> paintProvider;
@@ -84,9 +94,52 @@ std::uint64_t NextTimerDue(QueueState& queue)
     std::lock_guard lock(queue.mutex);
     std::uint64_t due = UINT64_MAX;
     for (const Timer& timer : queue.timers) {
-        due = std::min(due, timer.due);
+        if (!timer.resting) {
+            due = std::min(due, timer.due);
+        }
     }
     return due;
+}
+
+// Something happened on the GUI thread: every resting timer is due again on
+// the schedule it would have kept had it ticked all along. Caller holds the
+// lock.
+void WakeRestingTimers(QueueState& queue)
+{
+    const std::uint64_t now = GetTickCount64();
+    for (Timer& timer : queue.timers) {
+        if (!timer.resting) {
+            continue;
+        }
+        timer.resting = false;
+        if (timer.due < now) {
+            const std::uint64_t missed = (now - timer.due + timer.period - 1) / timer.period;
+            timer.due += missed * timer.period;
+        }
+    }
+}
+
+// A tick counts as activity unless the timer went to rest during it.
+// Caller holds the lock.
+void SettleHandedOutTick(QueueState& queue)
+{
+    if (!queue.lastTick.pending) {
+        return;
+    }
+    queue.lastTick.pending = false;
+    auto found = std::find_if(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) {
+        return timer.window == queue.lastTick.window && timer.id == queue.lastTick.id;
+    });
+    if (found == queue.timers.end() || !found->resting) {
+        WakeRestingTimers(queue);
+    }
+}
+
+Timer* FindTimer(QueueState& queue, HWND window, UINT_PTR timerId)
+{
+    auto found = std::find_if(queue.timers.begin(), queue.timers.end(),
+                              [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+    return found == queue.timers.end() ? nullptr : &*found;
 }
 
 void RunSentMessages(QueueState& queue)
@@ -107,6 +160,8 @@ void RunSentMessages(QueueState& queue)
                                                   item->message.lParam);
         }
         item->done.Set();
+        std::lock_guard lock(queue.mutex);
+        WakeRestingTimers(queue);
     }
 }
 
@@ -139,13 +194,11 @@ bool TakeInput(QueueState& queue, MSG& out, bool remove)
     }
 }
 
-// Takes the next message in delivery order; false when nothing is ready.
-// Paint is asked for only when the message is removed: the provider hands
-// each window's paint out once.
-bool TakeNext(QueueState& queue, MSG& out, bool remove)
+// Takes the next message other than a timer tick in delivery order; false
+// when none is ready. Paint is asked for only when the message is removed:
+// the provider hands each window's paint out once.
+bool TakeNextMessage(QueueState& queue, MSG& out, bool remove)
 {
-    RunSentMessages(queue);
-    std::function<HWND()> paintProvider;
     {
         std::lock_guard lock(queue.mutex);
         if (!queue.posted.empty()) {
@@ -170,6 +223,7 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
     if (TakeInput(queue, out, remove)) {
         return true;
     }
+    std::function<HWND()> paintProvider;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.quitPending) {
@@ -187,11 +241,17 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
             return true;
         }
     }
+    return false;
+}
+
+// The tick of the earliest due timer that is awake; false when none is due.
+bool TakeTimerTick(QueueState& queue, MSG& out, bool remove)
+{
     std::lock_guard lock(queue.mutex);
     const std::uint64_t now = GetTickCount64();
     Timer* earliest = nullptr;
     for (Timer& timer : queue.timers) {
-        if (timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) {
+        if (!timer.resting && timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) {
             earliest = &timer;
         }
     }
@@ -202,8 +262,29 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
               static_cast<DWORD>(now)};
     if (remove) {
         earliest->due = now + earliest->period;
+        queue.lastTick = HandedOutTick{earliest->window, earliest->id, true};
     }
     return true;
+}
+
+// Takes the next message in delivery order; false when nothing is ready.
+// Whatever is handed out, except a tick that leaves its timer resting,
+// wakes the resting timers.
+bool TakeNext(QueueState& queue, MSG& out, bool remove)
+{
+    if (remove) {
+        std::lock_guard lock(queue.mutex);
+        SettleHandedOutTick(queue);
+    }
+    RunSentMessages(queue);
+    if (TakeNextMessage(queue, out, remove)) {
+        if (remove) {
+            std::lock_guard lock(queue.mutex);
+            WakeRestingTimers(queue);
+        }
+        return true;
+    }
+    return TakeTimerTick(queue, out, remove);
 }
 
 bool PreTranslated(QueueState& queue, const MSG& message)
@@ -448,6 +529,23 @@ BOOL KillTimer(HWND window, UINT_PTR timerId)
     return removed > 0 ? TRUE : FALSE;
 }
 
+void RestTimer(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    if (Timer* timer = FindTimer(queue, window, timerId); timer != nullptr) {
+        timer->resting = true;
+    }
+}
+
+bool IsTimerResting(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    const Timer* timer = FindTimer(queue, window, timerId);
+    return timer != nullptr && timer->resting;
+}
+
 bool HasTimer(HWND window, UINT_PTR timerId)
 {
     auto& queue = Queue();
@@ -612,6 +710,13 @@ void detail::PostRawInput(const MSG& message)
         queue.input.push_back(item);
     }
     Wake(queue);
+}
+
+void detail::NoteNativeActivity()
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    WakeRestingTimers(queue);
 }
 
 void detail::SetInputRouter(std::function<bool(MSG&)> router)
