@@ -119,6 +119,14 @@ void WakeRestingTimers(QueueState& queue)
     }
 }
 
+// A loop entered from the outside: whatever the GUI thread did before it,
+// outside the queue's sight, may have changed what a resting timer looks at.
+void WakeOnLoopEntry(QueueState& queue)
+{
+    std::lock_guard lock(queue.mutex);
+    WakeRestingTimers(queue);
+}
+
 // A tick counts as activity unless the timer went to rest during it.
 // Caller holds the lock.
 void SettleHandedOutTick(QueueState& queue)
@@ -603,6 +611,7 @@ int RunMessageLoop()
 {
     MSG message;
     auto& queue = Queue();
+    WakeOnLoopEntry(queue);
     while (GetMessage(message)) {
         if (!PreTranslated(queue, message)) {
             DispatchMessage(message);
@@ -614,6 +623,7 @@ int RunMessageLoop()
 bool RunModalLoop(const std::function<bool()>& finished)
 {
     auto& queue = Queue();
+    WakeOnLoopEntry(queue);
     ++queue.modalDepth;
     MSG message;
     bool ended = true;
@@ -649,9 +659,10 @@ BOOL PostOuterLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
-int PumpPendingMessages()
+namespace {
+
+int DispatchPending(QueueState& queue)
 {
-    auto& queue = Queue();
     int dispatched = 0;
     MSG message;
     for (;;) {
@@ -675,13 +686,23 @@ int PumpPendingMessages()
     }
 }
 
+} // namespace
+
+int PumpPendingMessages()
+{
+    auto& queue = Queue();
+    WakeOnLoopEntry(queue);
+    return DispatchPending(queue);
+}
+
 int PumpMessagesFor(std::uint64_t milliseconds)
 {
     auto& queue = Queue();
     const std::uint64_t end = GetTickCount64() + milliseconds;
     int dispatched = 0;
+    WakeOnLoopEntry(queue);
     for (;;) {
-        dispatched += PumpPendingMessages();
+        dispatched += DispatchPending(queue);
         if (QuitPending(queue)) {
             return dispatched;
         }
