@@ -34,7 +34,15 @@ struct Timer {
 struct HandedOutTick {
     HWND window = nullptr;
     UINT_PTR id = 0;
+    std::uint64_t due = 0; // when it was due, not when handed out
     bool pending = false;
+};
+
+// A tick that wakes the resting timers: those that would have ticked before
+// it did so with nothing to do.
+struct WakingTick {
+    std::size_t index = 0; // in the timer list
+    std::uint64_t due = 0;
 };
 
 struct InputItem {
@@ -102,12 +110,15 @@ std::uint64_t NextTimerDue(QueueState& queue)
 }
 
 // Something happened on the GUI thread: every resting timer is due again on
-// the schedule it would have kept had it ticked all along. Caller holds the
-// lock.
-void WakeRestingTimers(QueueState& queue)
+// the schedule it would have kept had it ticked all along. A timer due now
+// ticks after a message (messages come first) but, when a tick woke it,
+// after that tick only if it would have come after it in delivery order.
+// Caller holds the lock.
+void WakeRestingTimers(QueueState& queue, const WakingTick* waker = nullptr)
 {
     const std::uint64_t now = GetTickCount64();
-    for (Timer& timer : queue.timers) {
+    for (std::size_t index = 0; index < queue.timers.size(); ++index) {
+        Timer& timer = queue.timers[index];
         if (!timer.resting) {
             continue;
         }
@@ -115,6 +126,12 @@ void WakeRestingTimers(QueueState& queue)
         if (timer.due < now) {
             const std::uint64_t missed = (now - timer.due + timer.period - 1) / timer.period;
             timer.due += missed * timer.period;
+        }
+        const bool tickedBeforeWaker =
+            waker != nullptr && timer.due == now &&
+            (timer.due < waker->due || (timer.due == waker->due && index < waker->index));
+        if (tickedBeforeWaker) {
+            timer.due += timer.period;
         }
     }
 }
@@ -138,8 +155,11 @@ void SettleHandedOutTick(QueueState& queue)
     auto found = std::find_if(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) {
         return timer.window == queue.lastTick.window && timer.id == queue.lastTick.id;
     });
-    if (found == queue.timers.end() || !found->resting) {
-        WakeRestingTimers(queue);
+    if (found == queue.timers.end()) {
+        WakeRestingTimers(queue); // ended by its tick: it came first
+    } else if (!found->resting) {
+        const WakingTick waker{static_cast<std::size_t>(found - queue.timers.begin()), queue.lastTick.due};
+        WakeRestingTimers(queue, &waker);
     }
 }
 
@@ -269,8 +289,8 @@ bool TakeTimerTick(QueueState& queue, MSG& out, bool remove)
     out = MSG{earliest->window, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->procedure),
               static_cast<DWORD>(now)};
     if (remove) {
+        queue.lastTick = HandedOutTick{earliest->window, earliest->id, earliest->due, true};
         earliest->due = now + earliest->period;
-        queue.lastTick = HandedOutTick{earliest->window, earliest->id, true};
     }
     return true;
 }

@@ -175,13 +175,13 @@ TEST_F(KeySentenceQuietTest, AnAnimationPaintsOncePerFrameAndNotOnTheTicksBetwee
     const std::uint64_t paints = PaintsDuring(50); // one second: 20 frames of 50 ms, 50 ticks
     EXPECT_GE(paints, 19u);
     EXPECT_LE(paints, 21u);
-    // Frame k comes at 50k ms and shows at the first repaint tick from then
-    // on, as it would if every tick ran.
+    // Frame k comes at 50k ms and shows at the first repaint tick after it,
+    // as it does when every tick runs: when both are due together the
+    // repaint timer, set first, ticks first.
     ASSERT_FALSE(page.drawnAt.empty());
     EXPECT_EQ(page.drawnAt[0], timerSet + 20) << "the first frame with the active sentence";
     for (std::uint64_t frame = 1; frame < page.drawnAt.size(); ++frame) {
-        EXPECT_EQ(page.drawnAt[frame], FirstTickFrom(timerSet, CListWindowBase::kRepaintMs, timerSet + 50 * frame))
-            << "frame " << frame;
+        EXPECT_EQ(page.drawnAt[frame], timerSet + 20 * (50 * frame / 20 + 1)) << "frame " << frame;
     }
     EXPECT_EQ(GetWindowPixel(pane, 60 + 5, 5), kMicFrame) << "the frame is drawn on the active sentence";
     page.StopAnimations();

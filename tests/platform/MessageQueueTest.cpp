@@ -273,7 +273,10 @@ TEST_F(RestingTimerTest, TheTickOfATimerThatKeepsRunningWakesIt)
     SetTimer(window, kAwakeTimer, 50);
     PumpMessagesFor(200);
     EXPECT_EQ(TickTimes(kAwakeTimer), (std::vector<std::uint64_t>{50, 100, 150, 200}));
-    EXPECT_EQ(TickTimes(kRestingTimer), (std::vector<std::uint64_t>{20, 60, 100, 160, 200}));
+    // The first tick after each of the other's, as if it had ticked all
+    // along: at 100 and 200 it is due with the other and comes first, as
+    // the earlier set, so it sees the other's tick only 20 ms later.
+    EXPECT_EQ(TickTimes(kRestingTimer), (std::vector<std::uint64_t>{20, 60, 120, 160}));
 }
 
 TEST_F(RestingTimerTest, InputAndPaintWakeItToo)
