@@ -110,10 +110,10 @@ std::uint64_t NextTimerDue(QueueState& queue)
 }
 
 // Something happened on the GUI thread: every resting timer is due again on
-// the schedule it would have kept had it ticked all along. A timer due now
-// ticks after a message (messages come first) but, when a tick woke it,
-// after that tick only if it would have come after it in delivery order.
-// Caller holds the lock.
+// the schedule it would have kept had it ticked all along. The ticks it
+// rested through are those due before now, after a message (messages come
+// first), or those that would have been handed out before the tick that
+// woke it. Caller holds the lock.
 void WakeRestingTimers(QueueState& queue, const WakingTick* waker = nullptr)
 {
     const std::uint64_t now = GetTickCount64();
@@ -123,14 +123,11 @@ void WakeRestingTimers(QueueState& queue, const WakingTick* waker = nullptr)
             continue;
         }
         timer.resting = false;
-        if (timer.due < now) {
-            const std::uint64_t missed = (now - timer.due + timer.period - 1) / timer.period;
-            timer.due += missed * timer.period;
+        const std::uint64_t from = waker == nullptr ? now : waker->due;
+        if (timer.due < from) {
+            timer.due += (from - timer.due + timer.period - 1) / timer.period * timer.period;
         }
-        const bool tickedBeforeWaker =
-            waker != nullptr && timer.due == now &&
-            (timer.due < waker->due || (timer.due == waker->due && index < waker->index));
-        if (tickedBeforeWaker) {
+        if (waker != nullptr && timer.due == waker->due && index < waker->index) {
             timer.due += timer.period;
         }
     }
