@@ -1,7 +1,8 @@
-// How far the searches look: the sentence said by a voice far from the
-// model's (pitched down in a reverberant room, slowed down, a diphone
-// synthesiser) is still the one the search finds; whether it is then
-// accepted is the scorer's decision.
+// What the searches find: the sentence said by a voice far from the model's
+// (pitched down in a reverberant room, slowed down, a diphone synthesiser),
+// or by a synthesiser that leaves stretches of exact zeros inside its
+// speech, is still the one the search finds; whether it is then accepted is
+// the scorer's decision.
 #include <algorithm>
 
 #include "EngineFixture.h"
@@ -60,5 +61,35 @@ TEST_F(EngineFixture, TheSentenceOfAVoiceFarFromTheModelIsStillFoundByTheSearch)
         session.Recognize(speech);
         const std::string log = session.TakeLog();
         EXPECT_EQ(SearchedSentence(log), test.words) << log;
+    }
+}
+
+TEST_F(EngineFixture, ExactZerosInsideTheSpeechDoNotHideItsWords)
+{
+    // espeak-ng's default voice stops its samples at exactly zero in stop
+    // closures and between sentences, which no microphone does. Each take is
+    // a new learner's first, as when the lesson starts.
+    const testsupport::Voice withDigitalSilence{"en", 175};
+    struct Case {
+        const char* spoken;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"I'm from China.", "i'm from china"},
+        {"Yes, I am. My name is Li Ming.", "yes i am my name is li ming"},
+        {"A little. I have a meeting at ten.", "a little i have a meeting at ten"},
+        // Without the words the first sentence was a filler, and "see you
+        // later" came out of the search.
+        {"Thanks, you too. See you later.", "thanks you too see you later"},
+    };
+    for (const Case& test : cases) {
+        EngineSession session(ModelPath(), {LessonContext(1)});
+        ASSERT_TRUE(session.Ready()) << session.TakeLog();
+        const platform::PcmSound speech = testsupport::SpokenText(test.spoken, withDigitalSilence);
+        ASSERT_FALSE(speech.samples.empty());
+        const EngineSession::Outcome outcome = session.Recognize(speech);
+        const std::string log = session.TakeLog();
+        EXPECT_EQ(SearchedSentence(log), test.words) << log;
+        EXPECT_FALSE(outcome.Accepted("see you later")) << log;
     }
 }
