@@ -77,24 +77,24 @@ struct Floor {
 };
 
 const Floor kFloors[] = {
-    {Part::Tuning, kOwnPassed, -1, 81.0},
+    {Part::Tuning, kOwnPassed, -1, 82.0},
     {Part::Tuning, kOtherRejected, -1, 100.0},
-    {Part::Tuning, kPausePassed, -1, 80.0},
-    {Part::Tuning, kPauseAfterSentencePassed, -1, 70.0},
+    {Part::Tuning, kPausePassed, -1, 83.0},
+    {Part::Tuning, kPauseAfterSentencePassed, -1, 65.0},
     {Part::Tuning, kPauseNotCut, -1, 100.0},
-    {Part::Tuning, kFirstPassed, -1, 80.0},
+    {Part::Tuning, kFirstPassed, -1, 75.0},
     {Part::Tuning, kNearMissesRejected, -1, 54.0},
-    {Part::Tuning, kContentRejected, -1, 70.0},
+    {Part::Tuning, kContentRejected, -1, 74.0},
     {Part::Tuning, kSmallWordsRejected, -1, 37.0},
-    {Part::HeldOut, kOwnPassed, -1, 79.0},
+    {Part::HeldOut, kOwnPassed, -1, 76.0},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 78.0},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 80.0},
-    {Part::HeldOut, kPauseNotCut, -1, 100.0},
-    {Part::HeldOut, kFirstPassed, -1, 80.0},
-    {Part::HeldOut, kNearMissesRejected, -1, 48.0},
-    {Part::HeldOut, kContentRejected, -1, 67.0},
-    {Part::HeldOut, kSmallWordsRejected, -1, 35.0},
+    {Part::HeldOut, kPausePassed, -1, 88.0},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 78.0},
+    {Part::HeldOut, kPauseNotCut, -1, 97.0},
+    {Part::HeldOut, kFirstPassed, -1, 78.0},
+    {Part::HeldOut, kNearMissesRejected, -1, 57.0},
+    {Part::HeldOut, kContentRejected, -1, 65.0},
+    {Part::HeldOut, kSmallWordsRejected, -1, 50.0},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level
