@@ -112,15 +112,16 @@ CFreeParlWnd::PictureKey CFreeParlWnd::CurrentPictureKey() const
     return key;
 }
 
-void CFreeParlWnd::RepaintIfChanged()
+bool CFreeParlWnd::RepaintIfChanged()
 {
     if (ScrollView() == nullptr) {
-        return;
+        return false;
     }
     if (m_paintedValid && CurrentPictureKey() == m_painted) {
-        return;
+        return false;
     }
     ScrollView()->RefreshPanes();
+    return true;
 }
 
 void CFreeParlWnd::OnTimer(UINT_PTR timerId)
@@ -128,7 +129,9 @@ void CFreeParlWnd::OnTimer(UINT_PTR timerId)
     switch (timerId) {
     case TIMER_REPAINT_PARTNER:
     case TIMER_REPAINT_LEARNER:
-        RepaintIfChanged();
+        if (!RepaintIfChanged()) {
+            RestTimer(timerId); // until a message can have changed the key
+        }
         break;
     case TIMER_WORD_REVEAL:
         OnWordRevealTick();

@@ -17,7 +17,8 @@
 //
 // Its two repaint timers fire every few milliseconds while it is shown, but
 // a tick repaints only when something the picture depends on has changed,
-// so an idle page costs next to nothing.
+// and a timer whose tick found nothing rests until the next message, so an
+// idle page costs next to nothing.
 class CFreeParlWnd : public CListWindowBase, public FreeParlPage {
 public:
     static constexpr UINT_PTR TIMER_REPAINT_PARTNER = 1025;
@@ -106,7 +107,8 @@ private:
     };
 
     PictureKey CurrentPictureKey() const;
-    void RepaintIfChanged();
+    // False when the key is as last painted and nothing was asked for.
+    bool RepaintIfChanged();
     void Changed() { ++m_changes; }
     void LoadResources();
     void DeleteResources();

@@ -155,10 +155,10 @@ RECT CListWindowBase::RowBand(int row) const
     return band;
 }
 
-void CListWindowBase::RepaintIfChanged()
+bool CListWindowBase::RepaintIfChanged()
 {
     if (m_pScrollView == nullptr) {
-        return;
+        return false;
     }
     PictureFingerprint inputs;
     const bool known = AddPictureInputs(inputs);
@@ -169,6 +169,9 @@ void CListWindowBase::RepaintIfChanged()
     const bool paneChanged = !known || !m_repaintedKnown || pane != m_repaintedPane;
     const bool effectsChanged = effects != m_repaintedEffects;
     const bool barChanged = !m_repaintedKnown || bar != m_repaintedBar;
+    if (!paneChanged && !effectsChanged && !barChanged) {
+        return false;
+    }
     const RECT band = RowBand(EffectsRow());
     if (!paneChanged && effectsChanged && band.bottom > band.top) {
         m_pScrollView->GetPane()->InvalidateRect(&band, TRUE);
@@ -181,6 +184,7 @@ void CListWindowBase::RepaintIfChanged()
     m_repaintedEffects = effects;
     m_repaintedBar = bar;
     m_repaintedKnown = true;
+    return true;
 }
 
 void CListWindowBase::UpdateScrollRange()
@@ -242,8 +246,10 @@ void CListWindowBase::OnDestroy()
 
 void CListWindowBase::OnTimer(UINT_PTR timerId)
 {
-    if (timerId == TIMER_REPAINT) {
-        RepaintIfChanged();
+    if (timerId == TIMER_REPAINT && !RepaintIfChanged()) {
+        // Nothing the picture is drawn from changes but under a message:
+        // the next tick that could find a change comes after one.
+        RestTimer(TIMER_REPAINT);
     }
     fw::Window::OnTimer(timerId);
 }

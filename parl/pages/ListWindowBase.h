@@ -49,7 +49,9 @@ public:
     // What the repaint timer does: repaints the pane when the page's picture
     // inputs changed since its last repaint (always, for a page that cannot
     // name them) and the bar when the position or the range changed.
-    void RepaintIfChanged();
+    // Returns false when it repainted nothing; the timer then rests until
+    // the next message (platform::RestTimer).
+    bool RepaintIfChanged();
 
     CMyScrollView* ScrollView() const { return m_pScrollView; }
     CMyScroll* ScrollBar() const;

@@ -134,6 +134,7 @@ void CSelectCourseWnd::OnTimer(UINT_PTR timerId)
         ScreenToClient(&cursor);
         if (EntryAt(cursor) >= 0) {
             SetTimer(TIMER_HOVER, kHoverPollMs);
+            RestTimer(TIMER_HOVER); // the pointer can leave only with input
         } else {
             m_hoverIndex = -1;
             RepaintPanes();

@@ -62,10 +62,13 @@ void CTestButtonWnd::OnTimer(UINT_PTR timerId)
 {
     if (timerId == TIMER_TEST_COUNTER) {
         Recount();
-    }
-    if (!m_paintedKnown || m_passed != m_paintedPassed || m_total != m_paintedTotal) {
-        Invalidate(TRUE);
-        UpdateWindow();
+        if (!m_paintedKnown || m_passed != m_paintedPassed || m_total != m_paintedTotal) {
+            Invalidate(TRUE);
+            UpdateWindow();
+        } else {
+            // The numbers move only when a message changes a list.
+            RestTimer(TIMER_TEST_COUNTER);
+        }
     }
     fw::Window::OnTimer(timerId);
 }

@@ -8,7 +8,7 @@
 // key-sentence test list first) and repaints itself through a memory
 // bitmap made once. While neither list is visible the numbers keep their
 // last values. A tick that leaves the numbers as last painted paints
-// nothing. GUI thread.
+// nothing, and its timer rests until the next message. GUI thread.
 class CTestButtonWnd : public fw::Window, private MDoubleCushionPaint {
 public:
     static constexpr UINT_PTR TIMER_TEST_COUNTER = 5139;

@@ -131,9 +131,13 @@ void CSkinButton::OnLButtonUp(UINT flags, POINT point)
 
 void CSkinButton::OnTimer(UINT_PTR timerId)
 {
-    if (timerId == TIMER_HOVER && m_state.HoverPolled(PointerInside())) {
-        KillTimer(TIMER_HOVER);
-        Repaint();
+    if (timerId == TIMER_HOVER) {
+        if (m_state.HoverPolled(PointerInside())) {
+            KillTimer(TIMER_HOVER);
+            Repaint();
+        } else {
+            RestTimer(TIMER_HOVER); // the pointer can leave only with input
+        }
     }
     fw::View::OnTimer(timerId);
 }

@@ -280,6 +280,11 @@ BOOL Window::KillTimer(UINT_PTR timerId)
     return platform::KillTimer(m_handle, timerId);
 }
 
+void Window::RestTimer(UINT_PTR timerId)
+{
+    platform::RestTimer(m_handle, timerId);
+}
+
 BOOL Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return platform::PostMessage(m_handle, message, wParam, lParam);

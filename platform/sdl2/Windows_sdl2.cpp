@@ -14,6 +14,7 @@
 #include <vector>
 #include <unordered_map>
 
+#include "../src/QueueHooks.h"
 #include "../src/windowing/NativeEvents.h"
 #include "platform/Input.h"
 #include "platform/MessageQueue.h"
@@ -111,6 +112,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_MOVED:
         detail::NativeWindowMoved(window, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+        // The pointer left for or came from where no motion is reported: a
+        // resting hover poll looks again.
+        detail::NoteNativeActivity();
         break;
     default:
         break;

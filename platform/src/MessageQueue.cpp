@@ -26,6 +26,23 @@ struct Timer {
     UINT period = 0;
     std::uint64_t due = 0;
     TIMERPROC procedure = nullptr;
+    bool resting = false;
+};
+
+// The timer whose tick was handed out last: whether that tick left it
+// resting is known only when the loop comes back for the next message.
+struct HandedOutTick {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    std::uint64_t due = 0; // when it was due, not when handed out
+    bool pending = false;
+};
+
+// A tick that wakes the resting timers: those that would have ticked before
+// it did so with nothing to do.
+struct WakingTick {
+    std::size_t index = 0; // in the timer list
+    std::uint64_t due = 0;
 };
 
 struct InputItem {
@@ -51,6 +68,7 @@ struct QueueState {
     int modalDepth = 0;          // nested loops running; GUI thread
     std::deque<InputItem> input;
     std::vector<Timer> timers;
+    HandedOutTick lastTick;
     bool quitPending = false;
     int quitCode = 0;
     std::function<HWND()> paintProvider;
@@ -84,9 +102,69 @@ std::uint64_t NextTimerDue(QueueState& queue)
     std::lock_guard lock(queue.mutex);
     std::uint64_t due = UINT64_MAX;
     for (const Timer& timer : queue.timers) {
-        due = std::min(due, timer.due);
+        if (!timer.resting) {
+            due = std::min(due, timer.due);
+        }
     }
     return due;
+}
+
+// Something happened on the GUI thread: every resting timer is due again on
+// the schedule it would have kept had it ticked all along. The ticks it
+// rested through are those due before now, after a message (messages come
+// first), or those that would have been handed out before the tick that
+// woke it. Caller holds the lock.
+void WakeRestingTimers(QueueState& queue, const WakingTick* waker = nullptr)
+{
+    const std::uint64_t now = GetTickCount64();
+    for (std::size_t index = 0; index < queue.timers.size(); ++index) {
+        Timer& timer = queue.timers[index];
+        if (!timer.resting) {
+            continue;
+        }
+        timer.resting = false;
+        const std::uint64_t from = waker == nullptr ? now : waker->due;
+        if (timer.due < from) {
+            timer.due += (from - timer.due + timer.period - 1) / timer.period * timer.period;
+        }
+        if (waker != nullptr && timer.due == waker->due && index < waker->index) {
+            timer.due += timer.period;
+        }
+    }
+}
+
+// A loop entered from the outside: whatever the GUI thread did before it,
+// outside the queue's sight, may have changed what a resting timer looks at.
+void WakeOnLoopEntry(QueueState& queue)
+{
+    std::lock_guard lock(queue.mutex);
+    WakeRestingTimers(queue);
+}
+
+// A tick counts as activity unless the timer went to rest during it.
+// Caller holds the lock.
+void SettleHandedOutTick(QueueState& queue)
+{
+    if (!queue.lastTick.pending) {
+        return;
+    }
+    queue.lastTick.pending = false;
+    auto found = std::find_if(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) {
+        return timer.window == queue.lastTick.window && timer.id == queue.lastTick.id;
+    });
+    if (found == queue.timers.end()) {
+        WakeRestingTimers(queue); // ended by its tick: it came first
+    } else if (!found->resting) {
+        const WakingTick waker{static_cast<std::size_t>(found - queue.timers.begin()), queue.lastTick.due};
+        WakeRestingTimers(queue, &waker);
+    }
+}
+
+Timer* FindTimer(QueueState& queue, HWND window, UINT_PTR timerId)
+{
+    auto found = std::find_if(queue.timers.begin(), queue.timers.end(),
+                              [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+    return found == queue.timers.end() ? nullptr : &*found;
 }
 
 void RunSentMessages(QueueState& queue)
@@ -107,6 +185,8 @@ void RunSentMessages(QueueState& queue)
                                                   item->message.lParam);
         }
         item->done.Set();
+        std::lock_guard lock(queue.mutex);
+        WakeRestingTimers(queue);
     }
 }
 
@@ -139,13 +219,11 @@ bool TakeInput(QueueState& queue, MSG& out, bool remove)
     }
 }
 
-// Takes the next message in delivery order; false when nothing is ready.
-// Paint is asked for only when the message is removed: the provider hands
-// each window's paint out once.
-bool TakeNext(QueueState& queue, MSG& out, bool remove)
+// Takes the next message other than a timer tick in delivery order; false
+// when none is ready. Paint is asked for only when the message is removed:
+// the provider hands each window's paint out once.
+bool TakeNextMessage(QueueState& queue, MSG& out, bool remove)
 {
-    RunSentMessages(queue);
-    std::function<HWND()> paintProvider;
     {
         std::lock_guard lock(queue.mutex);
         if (!queue.posted.empty()) {
@@ -170,6 +248,7 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
     if (TakeInput(queue, out, remove)) {
         return true;
     }
+    std::function<HWND()> paintProvider;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.quitPending) {
@@ -187,11 +266,17 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
             return true;
         }
     }
+    return false;
+}
+
+// The tick of the earliest due timer that is awake; false when none is due.
+bool TakeTimerTick(QueueState& queue, MSG& out, bool remove)
+{
     std::lock_guard lock(queue.mutex);
     const std::uint64_t now = GetTickCount64();
     Timer* earliest = nullptr;
     for (Timer& timer : queue.timers) {
-        if (timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) {
+        if (!timer.resting && timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) {
             earliest = &timer;
         }
     }
@@ -201,9 +286,30 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
     out = MSG{earliest->window, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->procedure),
               static_cast<DWORD>(now)};
     if (remove) {
+        queue.lastTick = HandedOutTick{earliest->window, earliest->id, earliest->due, true};
         earliest->due = now + earliest->period;
     }
     return true;
+}
+
+// Takes the next message in delivery order; false when nothing is ready.
+// Whatever is handed out, except a tick that leaves its timer resting,
+// wakes the resting timers.
+bool TakeNext(QueueState& queue, MSG& out, bool remove)
+{
+    if (remove) {
+        std::lock_guard lock(queue.mutex);
+        SettleHandedOutTick(queue);
+    }
+    RunSentMessages(queue);
+    if (TakeNextMessage(queue, out, remove)) {
+        if (remove) {
+            std::lock_guard lock(queue.mutex);
+            WakeRestingTimers(queue);
+        }
+        return true;
+    }
+    return TakeTimerTick(queue, out, remove);
 }
 
 bool PreTranslated(QueueState& queue, const MSG& message)
@@ -448,6 +554,23 @@ BOOL KillTimer(HWND window, UINT_PTR timerId)
     return removed > 0 ? TRUE : FALSE;
 }
 
+void RestTimer(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    if (Timer* timer = FindTimer(queue, window, timerId); timer != nullptr) {
+        timer->resting = true;
+    }
+}
+
+bool IsTimerResting(HWND window, UINT_PTR timerId)
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    const Timer* timer = FindTimer(queue, window, timerId);
+    return timer != nullptr && timer->resting;
+}
+
 bool HasTimer(HWND window, UINT_PTR timerId)
 {
     auto& queue = Queue();
@@ -505,6 +628,7 @@ int RunMessageLoop()
 {
     MSG message;
     auto& queue = Queue();
+    WakeOnLoopEntry(queue);
     while (GetMessage(message)) {
         if (!PreTranslated(queue, message)) {
             DispatchMessage(message);
@@ -516,6 +640,7 @@ int RunMessageLoop()
 bool RunModalLoop(const std::function<bool()>& finished)
 {
     auto& queue = Queue();
+    WakeOnLoopEntry(queue);
     ++queue.modalDepth;
     MSG message;
     bool ended = true;
@@ -551,9 +676,10 @@ BOOL PostOuterLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
-int PumpPendingMessages()
+namespace {
+
+int DispatchPending(QueueState& queue)
 {
-    auto& queue = Queue();
     int dispatched = 0;
     MSG message;
     for (;;) {
@@ -577,13 +703,23 @@ int PumpPendingMessages()
     }
 }
 
+} // namespace
+
+int PumpPendingMessages()
+{
+    auto& queue = Queue();
+    WakeOnLoopEntry(queue);
+    return DispatchPending(queue);
+}
+
 int PumpMessagesFor(std::uint64_t milliseconds)
 {
     auto& queue = Queue();
     const std::uint64_t end = GetTickCount64() + milliseconds;
     int dispatched = 0;
+    WakeOnLoopEntry(queue);
     for (;;) {
-        dispatched += PumpPendingMessages();
+        dispatched += DispatchPending(queue);
         if (QuitPending(queue)) {
             return dispatched;
         }
@@ -612,6 +748,13 @@ void detail::PostRawInput(const MSG& message)
         queue.input.push_back(item);
     }
     Wake(queue);
+}
+
+void detail::NoteNativeActivity()
+{
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    WakeRestingTimers(queue);
 }
 
 void detail::SetInputRouter(std::function<bool(MSG&)> router)

@@ -13,6 +13,11 @@ namespace platform::detail {
 void PostRawInput(const MSG& message);
 void SetInputRouter(std::function<bool(MSG&)> router);
 
+// The backend saw something on the display that posts no message (the
+// pointer leaving a window): resting timers wake as they do for a message.
+// GUI thread.
+void NoteNativeActivity();
+
 // Called by every message loop of the queue (RunMessageLoop, RunModalLoop,
 // PumpPendingMessages) before a message is dispatched; true consumes it.
 void SetPreTranslateHook(std::function<bool(const MSG&)> hook);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <list>
+#include <vector>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -23,6 +24,9 @@ constexpr std::int64_t kVirtualEpochSeconds = 1767225600;
 
 struct Waiter {
     std::condition_variable wakeUp;
+    // Releasers that will still notify wakeUp after letting the lock go:
+    // the waiter outlives their calls.
+    std::atomic<int> lateNotifiers{0};
     bool released = false;
     WaitResult result = WaitResult::TimedOut;
     std::uint64_t deadline = kNoDeadline; // virtual ms
@@ -33,11 +37,13 @@ struct Waiter {
 struct SchedulerState {
     std::mutex mutex;
     std::condition_variable idleChanged;
-    bool virtualOn = false;
+    // Read without the lock where real time is the answer: the clock and
+    // waits of every thread would otherwise queue on this one lock.
+    std::atomic<bool> virtualOn{false};
     std::uint64_t virtualNow = 0;
     int simulatedRunning = 0;
     std::list<Waiter*> waiters; // every thread blocked in virtual time
-    std::thread::id driver;
+    std::atomic<std::thread::id> driver;
 };
 
 SchedulerState& Scheduler()
@@ -56,8 +62,12 @@ std::chrono::steady_clock::time_point RealEpoch()
     return epoch;
 }
 
-// Caller holds the lock.
-void Release(SchedulerState& state, Waiter* waiter, WaitResult result)
+enum class Notify { UnderLock, AfterUnlock };
+
+// Caller holds the lock. With Notify::AfterUnlock the caller calls
+// NotifyReleased once it has let the lock go, so that the woken thread does
+// not wake only to wait for the lock.
+void Release(SchedulerState& state, Waiter* waiter, WaitResult result, Notify notify = Notify::UnderLock)
 {
     waiter->released = true;
     waiter->result = result;
@@ -65,7 +75,18 @@ void Release(SchedulerState& state, Waiter* waiter, WaitResult result)
         ++state.simulatedRunning;
     }
     state.waiters.remove(waiter);
+    if (notify == Notify::UnderLock) {
+        waiter->wakeUp.notify_one();
+    } else {
+        waiter->lateNotifiers.fetch_add(1);
+    }
+}
+
+// Caller no longer holds the lock.
+void NotifyReleased(Waiter* waiter)
+{
     waiter->wakeUp.notify_one();
+    waiter->lateNotifiers.fetch_sub(1);
 }
 
 } // namespace
@@ -73,9 +94,9 @@ void Release(SchedulerState& state, Waiter* waiter, WaitResult result)
 std::uint64_t NowMs()
 {
     auto& state = Scheduler();
-    {
+    if (state.virtualOn.load()) {
         std::lock_guard lock(state.mutex);
-        if (state.virtualOn) {
+        if (state.virtualOn.load()) {
             return state.virtualNow;
         }
     }
@@ -85,23 +106,17 @@ std::uint64_t NowMs()
 
 bool VirtualMode()
 {
-    auto& state = Scheduler();
-    std::lock_guard lock(state.mutex);
-    return state.virtualOn;
+    return Scheduler().virtualOn.load();
 }
 
 void SetDriverThread()
 {
-    auto& state = Scheduler();
-    std::lock_guard lock(state.mutex);
-    state.driver = std::this_thread::get_id();
+    Scheduler().driver.store(std::this_thread::get_id());
 }
 
 bool IsDriverThread()
 {
-    auto& state = Scheduler();
-    std::lock_guard lock(state.mutex);
-    return state.driver == std::this_thread::get_id();
+    return Scheduler().driver.load() == std::this_thread::get_id();
 }
 
 std::uint64_t EarliestWaiterDeadline()
@@ -162,20 +177,27 @@ Event::~Event()
 void Event::Set()
 {
     auto& scheduler = Scheduler();
-    std::lock_guard lock(scheduler.mutex);
-    if (m_state->closed) {
-        return;
-    }
-    m_state->signalled = true;
-    while (!m_state->waiters.empty() && m_state->signalled) {
-        Waiter* waiter = m_state->waiters.front();
-        m_state->waiters.pop_front();
-        if (!m_state->manualReset) {
-            m_state->signalled = false;
+    std::vector<Waiter*> released;
+    {
+        std::lock_guard lock(scheduler.mutex);
+        if (m_state->closed) {
+            return;
         }
-        detail::Release(scheduler, waiter, WaitResult::Signalled);
+        m_state->signalled = true;
+        while (!m_state->waiters.empty() && m_state->signalled) {
+            Waiter* waiter = m_state->waiters.front();
+            m_state->waiters.pop_front();
+            if (!m_state->manualReset) {
+                m_state->signalled = false;
+            }
+            detail::Release(scheduler, waiter, WaitResult::Signalled, detail::Notify::AfterUnlock);
+            released.push_back(waiter);
+        }
+        scheduler.idleChanged.notify_all();
     }
-    scheduler.idleChanged.notify_all();
+    for (Waiter* waiter : released) {
+        detail::NotifyReleased(waiter);
+    }
 }
 
 void Event::Reset()
@@ -300,7 +322,12 @@ WaitResult BlockingWait(Event::State* event, DWORD timeoutMs)
     if (event != nullptr && waiter.result == WaitResult::TimedOut) {
         event->waiters.remove(&waiter);
     }
-    return waiter.result;
+    const WaitResult result = waiter.result;
+    lock.unlock();
+    while (waiter.lateNotifiers.load() != 0) {
+        std::this_thread::yield(); // a releaser is between the lock and its notify
+    }
+    return result;
 }
 
 WaitResult WaitOn(Event::State* event, DWORD timeoutMs)

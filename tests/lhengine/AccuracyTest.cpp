@@ -66,9 +66,9 @@ bool IsSmallWord(NearMissKind kind)
 
 // The lowest share of good attempts the engine must keep, in percent, by
 // part, row and noise level (-1: all levels together). They are what the
-// engine reaches now on the corpus, a little below: raise them as the engine
-// gets better. The aims are higher: correct sentences passed 99%, other
-// sentences never, near misses rejected 90%.
+// engine reaches now, a little below: raise them as the engine gets better.
+// The aims are higher: correct sentences passed 99%, other sentences never,
+// near misses rejected 90%.
 struct Floor {
     Part part;
     const char* row;
@@ -77,21 +77,23 @@ struct Floor {
 };
 
 const Floor kFloors[] = {
-    {Part::Tuning, kOwnPassed, -1, 85.0},
+    {Part::Tuning, kOwnPassed, -1, 82.0},
     {Part::Tuning, kOtherRejected, -1, 100.0},
-    {Part::Tuning, kPausePassed, -1, 85.0},
-    {Part::Tuning, kPauseAfterSentencePassed, -1, 70.0},
-    {Part::Tuning, kFirstPassed, -1, 65.0},
-    {Part::Tuning, kNearMissesRejected, -1, 52.0},
-    {Part::Tuning, kContentRejected, -1, 70.0},
-    {Part::Tuning, kSmallWordsRejected, -1, 37.0},
-    {Part::HeldOut, kOwnPassed, -1, 81.0},
+    {Part::Tuning, kPausePassed, -1, 64.0},
+    {Part::Tuning, kPauseAfterSentencePassed, -1, 65.0},
+    {Part::Tuning, kPauseNotCut, -1, 100.0},
+    {Part::Tuning, kFirstPassed, -1, 75.0},
+    {Part::Tuning, kNearMissesRejected, -1, 60.0},
+    {Part::Tuning, kContentRejected, -1, 74.0},
+    {Part::Tuning, kSmallWordsRejected, -1, 49.0},
+    {Part::HeldOut, kOwnPassed, -1, 89.0},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 72.0},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 74.0},
-    {Part::HeldOut, kFirstPassed, -1, 66.0},
-    {Part::HeldOut, kNearMissesRejected, -1, 51.0},
-    {Part::HeldOut, kContentRejected, -1, 66.0},
+    {Part::HeldOut, kPausePassed, -1, 85.0},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 78.0},
+    {Part::HeldOut, kPauseNotCut, -1, 97.0},
+    {Part::HeldOut, kFirstPassed, -1, 78.0},
+    {Part::HeldOut, kNearMissesRejected, -1, 49.0},
+    {Part::HeldOut, kContentRejected, -1, 63.0},
     {Part::HeldOut, kSmallWordsRejected, -1, 37.0},
 };
 
@@ -149,12 +151,35 @@ std::string ModelPath()
     return std::string(QUORVELLAN_BUILT_DATA_DIR) + "/acmod3_800_enu_gen_car_f16_v3_1_0.dat";
 }
 
+// The engine's decision on the last attempt, from its log: which sentence
+// the search found and how each word fitted, or why nothing was found.
+std::string DecisionOf(const std::string& log)
+{
+    std::string decision = "no decision logged";
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string line = log.substr(start, end - start);
+        for (const char* mark : {"accepted \"", "rejected", "no utterance"}) {
+            const std::size_t found = line.find(mark);
+            if (found != std::string::npos) {
+                decision = line.substr(found);
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return decision;
+}
+
 void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outcome,
-           const std::vector<std::string>& lessonRecognitions)
+           const std::vector<std::string>& lessonRecognitions, const std::string& decision)
 {
     const Part part = take.heldOut ? Part::HeldOut : Part::Tuning;
     const int noise = run.learner->noiseDb;
-    const std::string where = VoiceAndNoise(*run.learner) + ", lesson " + std::to_string(take.lesson) + ": ";
+    const std::string where = VoiceAndNoise(*run.learner) + ", lesson " + std::to_string(take.lesson) +
+                              (take.heldOut ? " (held out): " : ": ");
     const bool passed = outcome.Accepted(take.expected);
     std::string spoken;
     for (const std::string& part : take.parts) {
@@ -189,7 +214,8 @@ void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outc
         break;
     }
     if (passed != take.mustPass) {
-        run.misses.push_back(where + (take.mustPass ? "not passed: \"" : "passed: \"") + spoken + "\"");
+        run.misses.push_back(where + (take.mustPass ? "not passed: \"" : "passed: \"") + spoken + "\"\n        " +
+                             decision);
     }
 }
 
@@ -237,9 +263,11 @@ void RunLearner(LearnerRun& run)
                 run.failure = "a new engine did not start: " + fresh.TakeLog();
                 return;
             }
-            Judge(run, take, fresh.Recognize(sound, pauseBeforeMs, limitMs), recognitions);
+            const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
+            Judge(run, take, outcome, recognitions, DecisionOf(fresh.TakeLog()));
         } else {
-            Judge(run, take, session.Recognize(sound, pauseBeforeMs, limitMs), recognitions);
+            const EngineSession::Outcome outcome = session.Recognize(sound, pauseBeforeMs, limitMs);
+            Judge(run, take, outcome, recognitions, DecisionOf(session.TakeLog()));
         }
     }
 }

@@ -6,10 +6,11 @@ using testsupport::Synthesiser;
 
 } // namespace
 
-// espeak-ng variants at several speeds, the Festival speaker, and sox
-// transforms of pitch (cents), tempo and room echo over both. The first four
-// are the learners the table has always had. The flite voices, statistical
-// voices trained on recordings of real speakers, come closest to a human.
+// espeak-ng variants at several speeds (its default voice among them), the
+// Festival speaker, and sox transforms of pitch (cents), tempo and room echo
+// over both. The first four are the learners the table has always had. The
+// flite voices, statistical voices trained on recordings of real speakers,
+// come closest to a human.
 const std::vector<CorpusVoice>& CorpusVoices()
 {
     static const std::vector<CorpusVoice> voices = {
@@ -21,6 +22,9 @@ const std::vector<CorpusVoice>& CorpusVoices()
          false},
         {"espeak f4 slow", {"en-us+f4", 160, Synthesiser::EspeakNg, {"tempo", "0.85"}}, false},
         {"festival ked", {"voice_ked_diphone", 0, Synthesiser::Festival, {}}, false},
+        // espeak-ng's default voice, as it stands: exact zeros inside its
+        // speech (stop closures, between sentences), which no microphone gives.
+        {"espeak en", {"en", 175}, false},
         {"festival ked high, fast, room",
          {"voice_ked_diphone", 0, Synthesiser::Festival, {"pitch", "350", "tempo", "1.1", "gain", "-6", "reverb", "50", "norm", "-3"}},
          true},

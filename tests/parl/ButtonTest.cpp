@@ -126,6 +126,10 @@ TEST_F(ButtonTest, TheHoverPollEndsTheHoverWhenThePointerHasLeft)
 {
     MoveTo(25, 25);
     PumpPendingMessages();
+    PumpMessagesFor(6000); // the tooltip has come and gone
+    // 5030: the move below comes 30 ms after a poll would have come.
+    EXPECT_LE(PumpMessagesFor(5030), 1) << "a pointer left alone over the button wakes no poll";
+    EXPECT_TRUE(button.IsHover());
     MoveTo(150, 80); // over the owner now: the button hears nothing of it
     PumpMessagesFor(50);
     EXPECT_TRUE(button.IsHover());

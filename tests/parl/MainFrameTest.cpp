@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "ChangeByMessage.h"
 #include "MainFrameFixture.h"
 #include "app/QuorvellanApp.h"
 #include "data/ProgressStore.h"
@@ -246,6 +247,32 @@ TEST_F(MainFrameTest, TheTestCounterAndItsListPaintNothingWhileNothingChanges)
     PumpMessagesFor(20);
     EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 1);
     EXPECT_GT(CDoubleCushion::PaintsSoFar(), paints);
+
+    // Left alone, the counter and the list rest; a verdict that arrives as a
+    // message shows within one count period, as it did with every tick run.
+    PumpMessagesFor(100);
+    EXPECT_TRUE(IsTimerResting(frame->m_pTestButtonWnd->GetSafeHwnd(), CTestButtonWnd::TIMER_TEST_COUNTER));
+    ChangeByMessage verdict([] { SentenceList[2].colour = kColourPassed; });
+    const std::uint64_t due = verdict.PostAfter(1234);
+    int dispatched = PumpMessagesFor(1234);
+    ASSERT_TRUE(verdict.Made());
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 1) << "not before its tick";
+    dispatched += PumpMessagesFor(CTestButtonWnd::kCountMs < 10 ? 10 : CTestButtonWnd::kCountMs);
+    EXPECT_EQ(frame->m_pTestButtonWnd->Passed(), 2) << "at the first tick after " << due;
+    EXPECT_LE(dispatched, 12) << "a few ticks around the verdict, not one every ten milliseconds";
+    SentenceList.clear();
+}
+
+TEST_F(MainFrameTest, EveryPageLeftAloneLetsTheLoopSleep)
+{
+    CreateFrame();
+    SentenceList.assign(3, SentenceItem{});
+    for (int mode : {1, 2, 3, 4, 5, 6, 7}) {
+        frame->ShowPage(mode);
+        PumpMessagesFor(1000);
+        // Entering the loop wakes the shown page's timers for one tick each.
+        EXPECT_LE(PumpMessagesFor(10000), 3) << "mode " << mode;
+    }
     SentenceList.clear();
 }
 

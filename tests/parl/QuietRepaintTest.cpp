@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangeByMessage.h"
 #include "SentencePageFixture.h"
 #include "controllers/KeySentenceController.h"
 #include "lists/DialogLineList.h"
@@ -35,7 +36,25 @@ std::uint64_t PaintsDuring(int ticks)
     return Paints() - before;
 }
 
-class KeySentenceQuietTest : public SentencePageTest<CKeySentenceWnd, 3> {
+// The key-sentence page, noting the virtual time of each paint of its pane.
+class TimedKeySentenceWnd : public CKeySentenceWnd {
+public:
+    void Draw(HDC dc, const RECT* area) override
+    {
+        drawnAt.push_back(GetTickCount64());
+        CKeySentenceWnd::Draw(dc, area);
+    }
+    std::vector<std::uint64_t> drawnAt;
+};
+
+// The first tick at or after `time` of a timer set at `setAt`: where a timer
+// that never rests shows a change made at `time`.
+std::uint64_t FirstTickFrom(std::uint64_t setAt, std::uint64_t periodMs, std::uint64_t time)
+{
+    return setAt + periodMs * ((time - setAt + periodMs - 1) / periodMs);
+}
+
+class KeySentenceQuietTest : public SentencePageTest<TimedKeySentenceWnd, 3> {
 protected:
     void SetUp() override
     {
@@ -76,7 +95,40 @@ TEST_F(KeySentenceQuietTest, TicksThatChangeNothingPaintNothingAndInvalidateNoth
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(pane, &update));
     EXPECT_FALSE(GetUpdateRect(page.ScrollBar()->GetSafeHwnd(), &update));
-    EXPECT_TRUE(HasTimer(page.GetSafeHwnd(), CListWindowBase::TIMER_REPAINT)) << "the timer itself keeps running";
+    EXPECT_TRUE(HasTimer(page.GetSafeHwnd(), CListWindowBase::TIMER_REPAINT)) << "the timer is kept";
+    EXPECT_TRUE(IsTimerResting(page.GetSafeHwnd(), CListWindowBase::TIMER_REPAINT)) << "but wakes nothing";
+    EXPECT_LE(PumpMessagesFor(5000), 1) << "one tick after the loop is entered, then none";
+}
+
+TEST_F(KeySentenceQuietTest, AChangeByMessageShowsAtTheTickThatWouldHaveShownItWithoutRest)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CKeySentenceWnd&)> change;
+    };
+    const Case cases[] = {
+        {"a verdict's colour", [](CKeySentenceWnd&) { SentenceList[0].colour = kColourPassed; }},
+        {"a verdict", [](CKeySentenceWnd& list) { list.ShowResultText(1, u"Well done!", true); }},
+        {"a sound that starts", [](CKeySentenceWnd&) { SentenceList[2].visual = kVisualEarphone; }},
+        {"the current sentence", [](CKeySentenceWnd& list) { list.SetCurrentSentence(3); }},
+        {"the scroll position", [](CKeySentenceWnd& list) { list.SetScrollPosition(40); }},
+    };
+    page.StartRepaintTimer();
+    const std::uint64_t timerSet = GetTickCount64();
+    for (const Case& item : cases) {
+        PumpMessagesFor(1000); // settles; the timer rests
+        ChangeByMessage change([&] { item.change(page); });
+        page.drawnAt.clear();
+        const std::uint64_t at = change.PostAfter(333);
+        const int dispatched = PumpMessagesFor(1000);
+        ASSERT_TRUE(change.Made()) << item.what;
+        ASSERT_FALSE(page.drawnAt.empty()) << item.what;
+        EXPECT_EQ(page.drawnAt.front(), FirstTickFrom(timerSet, CListWindowBase::kRepaintMs, at)) << item.what;
+        if (std::string(item.what) != "a verdict") { // its fade ticks on for a while
+            EXPECT_LE(dispatched, 6) << item.what;
+        }
+        page.ClearResultText();
+    }
 }
 
 TEST_F(KeySentenceQuietTest, EachKindOfChangeShowsAtTheNextTick)
@@ -116,10 +168,21 @@ TEST_F(KeySentenceQuietTest, AnUnchangedTextAtANewAddressPaintsNothing)
 
 TEST_F(KeySentenceQuietTest, AnAnimationPaintsOncePerFrameAndNotOnTheTicksBetween)
 {
+    page.StartRepaintTimer();
+    const std::uint64_t timerSet = GetTickCount64();
     page.StartMicAnimation(0);
+    page.drawnAt.clear();
     const std::uint64_t paints = PaintsDuring(50); // one second: 20 frames of 50 ms, 50 ticks
     EXPECT_GE(paints, 19u);
     EXPECT_LE(paints, 21u);
+    // Frame k comes at 50k ms and shows at the first repaint tick after it,
+    // as it does when every tick runs: when both are due together the
+    // repaint timer, set first, ticks first.
+    ASSERT_FALSE(page.drawnAt.empty());
+    EXPECT_EQ(page.drawnAt[0], timerSet + 20) << "the first frame with the active sentence";
+    for (std::uint64_t frame = 1; frame < page.drawnAt.size(); ++frame) {
+        EXPECT_EQ(page.drawnAt[frame], timerSet + 20 * (50 * frame / 20 + 1)) << "frame " << frame;
+    }
     EXPECT_EQ(GetWindowPixel(pane, 60 + 5, 5), kMicFrame) << "the frame is drawn on the active sentence";
     page.StopAnimations();
     PumpMessagesFor(CListWindowBase::kRepaintMs);

@@ -111,6 +111,10 @@ TEST_F(SelectCourseWndTest, TheHoveredTitleIsVioletWithTheIconUntilThePointerLea
     EXPECT_GT(pixelprobe::Count(pane, second, kHover), 0);
     EXPECT_EQ(pixelprobe::TopmostOf(pane, RECT{0, 0, 24, 330}, kIcon), second.top);
 
+    // 5030: the move below comes 30 ms after a poll would have come.
+    EXPECT_LE(PumpMessagesFor(5030), 1) << "a pointer left alone on a title wakes no poll";
+    EXPECT_EQ(page.HoverIndex(), 1);
+
     SimulateMouseMove(pane, 600, 300); // off every title: the poll notices
     PumpMessagesFor(50);
     EXPECT_EQ(page.HoverIndex(), 1);

@@ -1,4 +1,7 @@
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "QueueFixture.h"
 #include "platform/Clock.h"
@@ -192,5 +195,145 @@ TEST(QueueRealTime, PostsFromManyThreadsAllArriveInPerThreadOrder)
         const int thread = static_cast<int>(item.message - WM_USER);
         EXPECT_EQ(item.wParam, next[thread]++);
     }
+    ShutdownMessageQueue();
+}
+
+// Resting timers: a timer whose tick found nothing to do stops waking the
+// loop until something else happens, then keeps its old schedule.
+class RestingTimerTest : public QueueTest {
+protected:
+    void SetUp() override
+    {
+        QueueTest::SetUp();
+        handler.onMessage = [this](UINT message, WPARAM timerId) {
+            if (message != WM_TIMER) {
+                return;
+            }
+            ticks.push_back({timerId, GetTickCount64()});
+            if (timerId != kAwakeTimer) {
+                RestTimer(window, timerId);
+            }
+        };
+    }
+    std::vector<std::uint64_t> TickTimes(UINT_PTR timerId) const
+    {
+        std::vector<std::uint64_t> times;
+        for (const Tick& tick : ticks) {
+            if (tick.timerId == timerId) {
+                times.push_back(tick.at);
+            }
+        }
+        return times;
+    }
+
+    static constexpr UINT_PTR kRestingTimer = 1;
+    static constexpr UINT_PTR kOtherRestingTimer = 2;
+    static constexpr UINT_PTR kAwakeTimer = 3;
+    struct Tick {
+        UINT_PTR timerId;
+        std::uint64_t at;
+    };
+    std::vector<Tick> ticks;
+};
+
+TEST_F(RestingTimerTest, ARestingTimerTicksNoMoreWhileNothingElseHappens)
+{
+    SetTimer(window, kRestingTimer, 20);
+    EXPECT_EQ(PumpMessagesFor(1000), 1);
+    EXPECT_EQ(TickTimes(kRestingTimer), (std::vector<std::uint64_t>{20}));
+    EXPECT_TRUE(IsTimerResting(window, kRestingTimer));
+    EXPECT_TRUE(HasTimer(window, kRestingTimer));
+}
+
+TEST_F(RestingTimerTest, TwoRestingTimersDoNotWakeEachOther)
+{
+    SetTimer(window, kRestingTimer, 20);
+    SetTimer(window, kOtherRestingTimer, 30);
+    EXPECT_EQ(PumpMessagesFor(1000), 2);
+}
+
+TEST_F(RestingTimerTest, APostedMessageWakesItOnItsOldSchedule)
+{
+    SetTimer(window, kRestingTimer, 20);
+    Thread worker;
+    worker.Start([&] {
+        Sleep(105);
+        PostMessage(window, kSoundEnd, 0, 0);
+    });
+    PumpMessagesFor(300);
+    worker.Join();
+    // Ticks would have come at 20, 40, ... 120: the first after the message.
+    EXPECT_EQ(TickTimes(kRestingTimer), (std::vector<std::uint64_t>{20, 120}));
+    EXPECT_EQ(handler.Messages(), (std::vector<UINT>{WM_TIMER, kSoundEnd, WM_TIMER}));
+}
+
+TEST_F(RestingTimerTest, TheTickOfATimerThatKeepsRunningWakesIt)
+{
+    SetTimer(window, kRestingTimer, 20);
+    SetTimer(window, kAwakeTimer, 50);
+    PumpMessagesFor(200);
+    EXPECT_EQ(TickTimes(kAwakeTimer), (std::vector<std::uint64_t>{50, 100, 150, 200}));
+    // The first tick after each of the other's, as if it had ticked all
+    // along: at 100 and 200 it is due with the other and comes first, as
+    // the earlier set, so it sees the other's tick only 20 ms later.
+    EXPECT_EQ(TickTimes(kRestingTimer), (std::vector<std::uint64_t>{20, 60, 120, 160}));
+}
+
+TEST_F(RestingTimerTest, InputAndPaintWakeItToo)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+    };
+    HWND paintWindow = nullptr;
+    SetPaintProvider([&] { return std::exchange(paintWindow, nullptr); });
+    const Case cases[] = {
+        {"input", [&] { PostInputMessage(window, WM_LBUTTONDOWN, 0, 0); }},
+        {"a paint", [&] { paintWindow = window; }},
+    };
+    for (const Case& item : cases) {
+        SetTimer(window, kRestingTimer, 20);
+        PumpMessagesFor(40);
+        ASSERT_TRUE(IsTimerResting(window, kRestingTimer)) << item.what;
+        item.happen();
+        MSG message;
+        PeekMessage(message, true); // hands out what was queued, without entering a loop
+        EXPECT_FALSE(IsTimerResting(window, kRestingTimer)) << item.what;
+    }
+    SetPaintProvider(nullptr);
+}
+
+TEST_F(RestingTimerTest, SettingItAgainWakesItAndKillingItEndsIt)
+{
+    SetTimer(window, kRestingTimer, 20);
+    PumpMessagesFor(20);
+    ASSERT_TRUE(IsTimerResting(window, kRestingTimer));
+    SetTimer(window, kRestingTimer, 20);
+    EXPECT_FALSE(IsTimerResting(window, kRestingTimer));
+    KillTimer(window, kRestingTimer);
+    RestTimer(window, kRestingTimer); // no such timer: nothing happens
+    EXPECT_FALSE(HasTimer(window, kRestingTimer));
+    EXPECT_EQ(PumpMessagesFor(100), 0);
+}
+
+TEST(QueueRealTime, ALoopWithOnlyARestingTimerSleepsUntilAMessageComes)
+{
+    InitializeMessageQueue();
+    RecordingHandler handler;
+    HWND window = RegisterWindowHandle(&handler);
+    handler.onMessage = [&](UINT message, WPARAM timerId) {
+        if (message == WM_TIMER) {
+            RestTimer(window, timerId);
+        }
+    };
+    SetTimer(window, 1, 10);
+    std::thread quitter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PostQuitMessage(0);
+    });
+    RunMessageLoop();
+    quitter.join();
+    // Running, it would have ticked about thirty times.
+    EXPECT_LE(handler.received.size(), 2u);
     ShutdownMessageQueue();
 }

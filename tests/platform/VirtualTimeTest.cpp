@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 
 #include "QueueFixture.h"
 #include "platform/Clock.h"
@@ -111,4 +112,33 @@ TEST(RealTime, EventWaitTimesOutInRealTime)
     const auto before = GetTickCount64();
     EXPECT_EQ(never.Wait(30), WaitResult::TimedOut);
     EXPECT_GE(GetTickCount64() - before, 29u);
+}
+
+// An event wakes its waiter after letting the scheduler's lock go; the
+// waiter, a short-lived object on the waiting thread's stack, must outlive
+// that late wake. Two threads hand a token back and forth many times, with
+// waits that time out now and then, as a capture thread and its reader do.
+TEST(RealTime, EventsHandedBackAndForthLoseNoWakeAndOutliveTheirWakers)
+{
+    constexpr int kRounds = 5000;
+    Event ping(false, false);
+    Event pong(false, false);
+    std::atomic<int> received{0};
+    std::thread other([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            while (ping.Wait(1) != WaitResult::Signalled) {
+            }
+            received.fetch_add(1);
+            pong.Set();
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        ping.Set();
+        while (pong.Wait(1) != WaitResult::Signalled) {
+        }
+    }
+    other.join();
+    EXPECT_EQ(received.load(), kRounds);
+    EXPECT_FALSE(ping.IsSet());
+    EXPECT_FALSE(pong.IsSet());
 }

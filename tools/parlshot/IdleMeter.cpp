@@ -60,7 +60,7 @@ long StatusKb(const char* field)
 IdleFigures MeasureIdle(std::uint64_t milliseconds)
 {
     const Sample before = Take();
-    platform::PumpMessagesFor(milliseconds);
+    const int dispatched = platform::PumpMessagesFor(milliseconds);
     const Sample after = Take();
     IdleFigures figures;
     const double elapsedMs = static_cast<double>(after.clockMs - before.clockMs);
@@ -71,6 +71,7 @@ IdleFigures MeasureIdle(std::uint64_t milliseconds)
     figures.processCpuPercent = 100.0 * (after.processCpuMs - before.processCpuMs) / elapsedMs;
     figures.mainCpuPercent = 100.0 * (after.mainCpuMs - before.mainCpuMs) / elapsedMs;
     figures.wakeupsPerSecond = static_cast<double>(after.voluntarySwitches - before.voluntarySwitches) / figures.seconds;
+    figures.dispatchesPerSecond = static_cast<double>(dispatched) / figures.seconds;
     figures.paintsPerSecond = static_cast<double>(after.paints - before.paints) / figures.seconds;
     figures.kilopixelsPerSecond = static_cast<double>(after.pixels - before.pixels) / 1000.0 / figures.seconds;
     figures.residentKb = StatusKb("VmRSS");
@@ -82,10 +83,10 @@ std::string FormatIdleFigures(const std::string& page, const IdleFigures& figure
 {
     char line[512];
     std::snprintf(line, sizeof line,
-                  "page=%s seconds=%.1f cpu=%.2f%% gui_cpu=%.2f%% wakeups/s=%.1f paints/s=%.1f kpixels/s=%.0f "
+                  "page=%s seconds=%.1f cpu=%.2f%% gui_cpu=%.2f%% wakeups/s=%.1f dispatches/s=%.1f paints/s=%.1f kpixels/s=%.0f "
                   "rss_mb=%.1f peak_rss_mb=%.1f",
                   page.c_str(), figures.seconds, figures.processCpuPercent, figures.mainCpuPercent,
-                  figures.wakeupsPerSecond, figures.paintsPerSecond, figures.kilopixelsPerSecond,
+                  figures.wakeupsPerSecond, figures.dispatchesPerSecond, figures.paintsPerSecond, figures.kilopixelsPerSecond,
                   static_cast<double>(figures.residentKb) / 1024.0,
                   static_cast<double>(figures.peakResidentKb) / 1024.0);
     return line;

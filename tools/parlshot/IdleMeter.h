@@ -11,6 +11,7 @@ struct IdleFigures {
     double processCpuPercent = 0; // of one core, all threads
     double mainCpuPercent = 0;   // of one core, the GUI thread
     double wakeupsPerSecond = 0; // the GUI thread's voluntary context switches
+    double dispatchesPerSecond = 0; // messages, paints and timer ticks handed out
     double paintsPerSecond = 0;  // double-buffered paints
     double kilopixelsPerSecond = 0;
     long residentKb = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "AcousticModel.h"
+#include "Dither.h"
 #include "Registry.h"
 #include "SpeechDetector.h"
 
@@ -20,7 +21,7 @@ struct FrameOutcome {
 };
 
 // The second stage of the audio chain (the signal front end): applies the
-// gain, finds the begin of speech and the trailing silence, gives the
+// gain and a dither, finds the begin of speech and the trailing silence, gives the
 // no-speech time-out, and watches the signal for abnormal conditions.
 class FrontEnd : public EngineObject {
 public:
@@ -63,6 +64,7 @@ private:
     std::uint32_t m_timerPeriodMs = 0;
 
     SpeechDetector m_detector;
+    Dither m_dither;
     State m_state = State::Waiting;
     int m_speechFrames = 0;
     std::uint32_t m_silenceMs = 0;

@@ -42,7 +42,14 @@ std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::stri
                                    "-samprate", rate.c_str(), "-compallsen", "yes",
                                    // The hypothesis is the Viterbi path, the same during a pause and at
                                    // the end; a lattice pass would only cost time.
-                                   "-bestpath", "no", nullptr);
+                                   "-bestpath", "no",
+                                   // Beams wider than the defaults (1e-48, 1e-48, 7e-29): a voice far
+                                   // from the model's (pitched low or high, in a reverberant room) fits
+                                   // every path poorly, and the default beams pruned the path of the
+                                   // sentence said in a third of the correct attempts that failed. The
+                                   // searches are small (one lesson's sentences, one phone loop), so
+                                   // the wider beams cost little.
+                                   "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", nullptr);
     if (config == nullptr) {
         error = "the decoder settings were refused";
         return nullptr;

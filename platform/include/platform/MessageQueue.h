@@ -84,6 +84,16 @@ QUORVELLAN_EXPORT void SetPaintProvider(std::function<HWND()> provider);
 QUORVELLAN_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC procedure = nullptr);
 QUORVELLAN_EXPORT BOOL KillTimer(HWND window, UINT_PTR timerId);
 QUORVELLAN_EXPORT bool HasTimer(HWND window, UINT_PTR timerId);
+// A timer whose tick found nothing to do may rest: it stops waking the loop
+// until the queue hands out anything else (a sent, posted or input message,
+// a paint, the tick of a timer that does not rest after it), a loop is
+// entered (RunMessageLoop, RunModalLoop, the pumps: the thread may have
+// changed anything before) or the backend sees the pointer leave; then it
+// is due again on the schedule it would have kept had it ticked all along. Only for a timer whose tick reads state that
+// changes under those messages, never the clock. SetTimer wakes it, KillTimer
+// ends it. GUI thread.
+QUORVELLAN_EXPORT void RestTimer(HWND window, UINT_PTR timerId);
+QUORVELLAN_EXPORT bool IsTimerResting(HWND window, UINT_PTR timerId);
 
 // GUI thread. GetMessage blocks until a message is there and returns false
 // for WM_QUIT. PeekMessage never blocks.

@@ -88,6 +88,8 @@ public:
 
     UINT_PTR SetTimer(UINT_PTR timerId, UINT elapseMs, platform::TIMERPROC procedure = nullptr);
     BOOL KillTimer(UINT_PTR timerId);
+    // platform::RestTimer for this window's timer.
+    void RestTimer(UINT_PTR timerId);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
