@@ -66,7 +66,9 @@ bool IsSmallWord(NearMissKind kind)
 
 // The lowest share of good attempts the engine must keep, in percent, by
 // part, row and noise level (-1: all levels together). They are what the
-// engine reaches now, a little below: raise them as the engine gets better.
+// engine reaches now less one attempt, so that a borderline take judged the
+// other way on another processor's arithmetic does not fail the table, while
+// any real loss does: raise them as the engine gets better.
 // The aims are higher: correct sentences passed 99%, other sentences never,
 // near misses rejected 90%.
 struct Floor {
@@ -78,23 +80,23 @@ struct Floor {
 
 const Floor kFloors[] = {
     {Part::Tuning, kOwnPassed, -1, 82.0},
-    {Part::Tuning, kOtherRejected, -1, 100.0},
-    {Part::Tuning, kPausePassed, -1, 64.0},
-    {Part::Tuning, kPauseAfterSentencePassed, -1, 65.0},
-    {Part::Tuning, kPauseNotCut, -1, 100.0},
-    {Part::Tuning, kFirstPassed, -1, 75.0},
+    {Part::Tuning, kOtherRejected, -1, 99.9},
+    {Part::Tuning, kPausePassed, -1, 62.5},
+    {Part::Tuning, kPauseAfterSentencePassed, -1, 61.5},
+    {Part::Tuning, kPauseNotCut, -1, 92.3},
+    {Part::Tuning, kFirstPassed, -1, 66.6},
     {Part::Tuning, kNearMissesRejected, -1, 60.0},
     {Part::Tuning, kContentRejected, -1, 74.0},
     {Part::Tuning, kSmallWordsRejected, -1, 49.0},
     {Part::HeldOut, kOwnPassed, -1, 89.0},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 85.0},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 78.0},
+    {Part::HeldOut, kPausePassed, -1, 84.0},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 77.2},
     {Part::HeldOut, kPauseNotCut, -1, 97.0},
-    {Part::HeldOut, kFirstPassed, -1, 78.0},
+    {Part::HeldOut, kFirstPassed, -1, 76.9},
     {Part::HeldOut, kNearMissesRejected, -1, 49.0},
-    {Part::HeldOut, kContentRejected, -1, 63.0},
-    {Part::HeldOut, kSmallWordsRejected, -1, 37.0},
+    {Part::HeldOut, kContentRejected, -1, 62.9},
+    {Part::HeldOut, kSmallWordsRejected, -1, 36.3},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level
