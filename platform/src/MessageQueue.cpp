@@ -109,6 +109,14 @@ std::uint64_t NextTimerDue(QueueState& queue)
     return due;
 }
 
+// Caller holds the lock.
+Timer* FindTimer(QueueState& queue, HWND window, UINT_PTR timerId)
+{
+    auto found = std::find_if(queue.timers.begin(), queue.timers.end(),
+                              [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+    return found == queue.timers.end() ? nullptr : &*found;
+}
+
 // Something happened on the GUI thread: every resting timer is due again on
 // the schedule it would have kept had it ticked all along. The ticks it
 // rested through are those due before now, after a message (messages come
@@ -149,22 +157,13 @@ void SettleHandedOutTick(QueueState& queue)
         return;
     }
     queue.lastTick.pending = false;
-    auto found = std::find_if(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) {
-        return timer.window == queue.lastTick.window && timer.id == queue.lastTick.id;
-    });
-    if (found == queue.timers.end()) {
+    const Timer* found = FindTimer(queue, queue.lastTick.window, queue.lastTick.id);
+    if (found == nullptr) {
         WakeRestingTimers(queue); // ended by its tick: it came first
     } else if (!found->resting) {
-        const WakingTick waker{static_cast<std::size_t>(found - queue.timers.begin()), queue.lastTick.due};
+        const WakingTick waker{static_cast<std::size_t>(found - queue.timers.data()), queue.lastTick.due};
         WakeRestingTimers(queue, &waker);
     }
-}
-
-Timer* FindTimer(QueueState& queue, HWND window, UINT_PTR timerId)
-{
-    auto found = std::find_if(queue.timers.begin(), queue.timers.end(),
-                              [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
-    return found == queue.timers.end() ? nullptr : &*found;
 }
 
 void RunSentMessages(QueueState& queue)
@@ -533,9 +532,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC proced
         // so a zero-period timer cannot starve the queue.
         elapseMs = std::max(elapseMs, 10u);
         const std::uint64_t due = GetTickCount64() + elapseMs;
-        auto existing = std::find_if(queue.timers.begin(), queue.timers.end(),
-                                     [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
-        if (existing != queue.timers.end()) {
+        if (Timer* existing = FindTimer(queue, window, timerId); existing != nullptr) {
             *existing = Timer{window, timerId, elapseMs, due, procedure};
         } else {
             queue.timers.push_back(Timer{window, timerId, elapseMs, due, procedure});
@@ -575,8 +572,7 @@ bool HasTimer(HWND window, UINT_PTR timerId)
 {
     auto& queue = Queue();
     std::lock_guard lock(queue.mutex);
-    return std::any_of(queue.timers.begin(), queue.timers.end(),
-                       [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+    return FindTimer(queue, window, timerId) != nullptr;
 }
 
 bool PeekMessage(MSG& message, bool remove)
