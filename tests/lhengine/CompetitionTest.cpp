@@ -1,18 +1,9 @@
 // A learner's slip - one word said as another a learner may say in its place
-// (an auxiliary, a plural, a tense ending) - fits the audio
-// almost as well as the sentence's own word, so the comparison with the free
-// phones lets it by. The competing word in the search takes its place and
-// the attempt is rejected, while the sentence said as written still passes.
+// (an auxiliary, a plural, a tense ending) - fits the audio almost as well as
+// the sentence's own word, so the comparison with the free phones lets it
+// by. In the search of the competing words the slip takes the word's place
+// and the attempt is rejected, while the sentence said as written passes.
 #include "EngineFixture.h"
-
-namespace {
-
-std::string LessonContext(int lesson)
-{
-    return std::string(QUORVELLAN_BUILT_DATA_DIR) + "/context/zel_" + std::to_string(lesson) + ".fcf";
-}
-
-} // namespace
 
 TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
 {

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string LessonContext(int lesson)
-{
-    return std::string(QUORVELLAN_BUILT_DATA_DIR) + "/context/zel_" + std::to_string(lesson) + ".fcf";
-}
-
 // The sentence the search's best path spelt, from the engine's decision in
 // its log ("" when the search found no whole sentence).
 std::string SearchedSentence(const std::string& log)
