@@ -70,6 +70,20 @@ COLORREF ToColour(std::uint32_t pixel)
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
+// Pumps messages until `done` holds or the limit passes: on a loaded machine
+// the X server may take seconds to show a window or pass on a click.
+bool PumpMessagesUntil(const std::function<bool()>& done, int limitMs)
+{
+    constexpr int kStepMs = 100;
+    for (int waited = 0; waited < limitMs; waited += kStepMs) {
+        PumpMessagesFor(kStepMs);
+        if (done()) {
+            return true;
+        }
+    }
+    return done();
+}
+
 } // namespace
 
 TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
@@ -81,12 +95,19 @@ TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
     window.SetWindowRgn(CreateRoundRectRgn(0, 0, 1025, 577, 20, 20), FALSE);
     window.CenterWindow();
     window.ShowWindow(SW_SHOW);
-    PumpMessagesFor(700);
 
-    const testsupport::ScreenPicture screen = testsupport::CaptureScreen();
-    ASSERT_GT(screen.width, 0) << "no display";
+    testsupport::ScreenPicture screen;
     RECT rect;
-    window.GetWindowRect(&rect);
+    PumpMessagesUntil(
+        [&] {
+            screen = testsupport::CaptureScreen();
+            window.GetWindowRect(&rect);
+            return screen.width > 0 && ToColour(screen.At(rect.left + 100, rect.top + 300)) == kLeft &&
+                   ToColour(screen.At(rect.left + 900, rect.top + 300)) == kRight &&
+                   screen.DistinctColours(rect.left + 512, rect.top + 100, rect.right, rect.top + 200) > 5;
+        },
+        10000);
+    ASSERT_GT(screen.width, 0) << "no display";
     EXPECT_EQ(rect.left, (screen.width - 1024) / 2);
     EXPECT_EQ(ToColour(screen.At(rect.left + 100, rect.top + 300)), kLeft);
     EXPECT_EQ(ToColour(screen.At(rect.left + 900, rect.top + 300)), kRight);
@@ -100,7 +121,8 @@ TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
     // A click of the X server's pointer travels SDL's event road.
     ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
     ASSERT_TRUE(testsupport::ClickLeftButton());
-    PumpMessagesFor(300);
+    PumpMessagesUntil([&] { return window.clicks > 0; }, 10000);
+    PumpMessagesFor(100);
     EXPECT_EQ(window.clicks, 1);
     POINT cursor;
     GetCursorPos(&cursor);
@@ -269,7 +291,8 @@ TEST_F(DisplayBoxTest, WithoutAWindowManagerAMinimisedWindowStaysOnScreenAndTake
     owner.GetWindowRect(&rect);
     ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
     ASSERT_TRUE(testsupport::ClickLeftButton());
-    PumpMessagesFor(300);
+    PumpMessagesUntil([&] { return owner.clicks > 0; }, 10000);
+    PumpMessagesFor(100);
     EXPECT_EQ(owner.clicks, 1) << "input still reaches the visible window";
 
     // Hidden, the window is unmapped: that the X server reports.
