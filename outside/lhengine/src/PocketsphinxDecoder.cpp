@@ -34,12 +34,12 @@ std::string BaseWord(const std::string& word)
 }
 
 std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::string& modelFolder, int sampleRate,
-                                                                 std::string& error, Senones senones)
+                                                                 std::string& error)
 {
     SilenceDecoderLog();
     const std::string rate = std::to_string(sampleRate);
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelFolder.c_str(), "-dict", "/dev/null",
-                                   "-samprate", rate.c_str(), "-compallsen", senones == Senones::All ? "yes" : "no",
+                                   "-samprate", rate.c_str(), "-compallsen", "yes",
                                    // The hypothesis is the Viterbi path, the same during a pause and at
                                    // the end; a lattice pass would only cost time.
                                    "-bestpath", "no",

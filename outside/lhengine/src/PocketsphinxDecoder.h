@@ -16,17 +16,12 @@ namespace lhengine {
 
 // One PocketSphinx decoder over the acoustic model, with an empty
 // dictionary that the owner fills with the words its grammar needs, and
-// one finite-state grammar. Unless told otherwise every senone is scored in
-// every frame, so the acoustic scores of two decoders fed the same audio can
-// be compared.
+// one finite-state grammar. Every senone is scored in every frame, so the
+// acoustic scores of two decoders fed the same audio can be compared.
 class PocketsphinxDecoder {
 public:
-    enum class Senones {
-        All,        // acoustic scores comparable with another decoder's
-        ActiveOnly, // only the best path matters: cheaper
-    };
     static std::unique_ptr<PocketsphinxDecoder> Create(const std::string& modelFolder, int sampleRate,
-                                                      std::string& error, Senones senones = Senones::All);
+                                                      std::string& error);
     ~PocketsphinxDecoder();
     PocketsphinxDecoder(const PocketsphinxDecoder&) = delete;
     PocketsphinxDecoder& operator=(const PocketsphinxDecoder&) = delete;

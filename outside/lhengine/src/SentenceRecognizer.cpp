@@ -33,13 +33,6 @@ constexpr double kTypicalMeanWeightFrames = 50.0;
 constexpr int kCepstralSize = 13;
 // The energy of a frame the decoders skipped.
 constexpr float kNoEnergy = -1000.0f;
-// How likely the search holds it, before hearing a word, that the learner
-// said a competitor in its place. Small, so that a competitor wins only
-// where it plainly fits the audio better than the word of the sentence.
-constexpr double kCompetitorPrior = 1e-5;
-// Names the search gives competitors, so that no competitor is taken for a
-// word of the sentences.
-constexpr char kCompetitorMark = '!';
 
 std::string JoinWords(const std::vector<std::string>& words)
 {
@@ -68,19 +61,14 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
                               std::string& error)
 {
     m_dictionary = std::move(dictionary);
-    m_competingWords = std::make_unique<CompetingWords>(m_dictionary);
     m_typicalMean = manifest.cepstralMean.size() == kCepstralSize ? manifest.cepstralMean : std::vector<float>{};
     m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
     if (m_sentenceDecoder == nullptr) {
         return false;
     }
     m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
-    m_competitionDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error,
-                                                       PocketsphinxDecoder::Senones::ActiveOnly);
-    if (m_loopDecoder == nullptr || m_competitionDecoder == nullptr) {
+    if (m_loopDecoder == nullptr) {
         m_sentenceDecoder.reset();
-        m_loopDecoder.reset();
-        m_competitionDecoder.reset();
         return false;
     }
     fsg_model_t* loop = m_loopDecoder->NewGrammar(kLoopGrammar, 1.0f, 2);
@@ -94,7 +82,6 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
             error = "the phone loop could not be built";
             m_sentenceDecoder.reset();
             m_loopDecoder.reset();
-            m_competitionDecoder.reset();
             return false;
         }
         fsg_model_trans_add(loop, 0, 0, phoneProbability, fsg_model_word_add(loop, word.c_str()));
@@ -104,7 +91,6 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
         error = "the phone loop was refused";
         m_sentenceDecoder.reset();
         m_loopDecoder.reset();
-        m_competitionDecoder.reset();
         return false;
     }
     m_estimator = fe_init_auto_r(ps_get_config(m_sentenceDecoder->Raw()));
@@ -112,15 +98,9 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
         error = "the cepstral estimator could not be set up";
         m_sentenceDecoder.reset();
         m_loopDecoder.reset();
-        m_competitionDecoder.reset();
         return false;
     }
     return true;
-}
-
-bool SentenceRecognizer::AddSentenceWord(const std::string& name, const std::string& phones)
-{
-    return m_sentenceDecoder->AddWord(name, phones) && m_competitionDecoder->AddWord(name, phones);
 }
 
 bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& error)
@@ -129,11 +109,10 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
         for (const std::string& word : sentence.words) {
             const auto own = context.pronunciations.find(word);
             if (own != context.pronunciations.end()) {
-                if (!AddSentenceWord(word, JoinWords(own->second))) {
+                if (!m_sentenceDecoder->AddWord(word, JoinWords(own->second))) {
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
-                m_vocabulary[word] = {JoinWords(own->second)};
                 continue;
             }
             const std::vector<std::string>* pronunciations =
@@ -144,33 +123,14 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
             }
             for (std::size_t index = 0; index < pronunciations->size(); ++index) {
                 const std::string name = index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
-                if (!AddSentenceWord(name, (*pronunciations)[index])) {
+                if (!m_sentenceDecoder->AddWord(name, (*pronunciations)[index])) {
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
             }
-            if (m_vocabulary.count(word) == 0) {
-                m_vocabulary[word] = *pronunciations;
-            }
         }
     }
     return true;
-}
-
-void SentenceRecognizer::AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations)
-{
-    std::vector<std::string>& names = m_competitorsOf[word];
-    for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, m_vocabulary)) {
-        const std::string name = kCompetitorMark + competitor.word;
-        bool added = true;
-        for (std::size_t index = 0; index < competitor.pronunciations.size() && added; ++index) {
-            const std::string variant = index == 0 ? name : name + "(" + std::to_string(index + 1) + ")";
-            added = m_competitionDecoder->AddWord(variant, competitor.pronunciations[index]);
-        }
-        if (added) {
-            names.push_back(name);
-        }
-    }
 }
 
 bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
@@ -181,8 +141,6 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
         return false;
     }
     std::map<std::string, std::vector<SentenceEntry>> sentences;
-    m_vocabulary.clear();
-    m_competitorsOf.clear();
     for (const auto& context : contexts) {
         if (!AddWordsOf(*context, error)) {
             return false;
@@ -198,9 +156,6 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
                 entries.push_back({sentence.outputText, context->name + "/" + std::to_string(index + 1)});
             }
         }
-    }
-    for (const auto& [word, pronunciations] : m_vocabulary) {
-        AddCompetitorsOf(word, pronunciations);
     }
     m_sentences = std::move(sentences);
     m_continued.clear();
@@ -225,24 +180,18 @@ bool SentenceRecognizer::BuildGrammar()
     if (m_sentences.empty()) {
         return true;
     }
-    return m_sentenceDecoder->UseGrammar(kSentenceGrammar, SentenceGrammar(*m_sentenceDecoder, false)) &&
-           m_competitionDecoder->UseGrammar(kSentenceGrammar, SentenceGrammar(*m_competitionDecoder, true));
-}
-
-fsg_model_s* SentenceRecognizer::SentenceGrammar(PocketsphinxDecoder& decoder, bool withCompetitors) const
-{
     int stateCount = 2;
     std::vector<std::vector<std::string>> paths;
     for (const auto& [words, entries] : m_sentences) {
         paths.push_back(SplitWords(words));
         stateCount += static_cast<int>(paths.back().size()) - 1;
     }
-    fsg_model_t* grammar = decoder.NewGrammar(kSentenceGrammar, decoder.LanguageWeight(), stateCount);
+    fsg_model_t* grammar =
+        m_sentenceDecoder->NewGrammar(kSentenceGrammar, m_sentenceDecoder->LanguageWeight(), stateCount);
     grammar->start_state = 0;
     grammar->final_state = 1;
-    const int32 entryProbability = logmath_log(decoder.LogMath(), 1.0 / static_cast<double>(paths.size()));
-    const auto competitorPenalty =
-        static_cast<int32>(logmath_log(decoder.LogMath(), kCompetitorPrior) * decoder.LanguageWeight());
+    const int32 entryProbability =
+        logmath_log(m_sentenceDecoder->LogMath(), 1.0 / static_cast<double>(paths.size()));
     int nextState = 2;
     for (const std::vector<std::string>& path : paths) {
         int from = 0;
@@ -250,17 +199,10 @@ fsg_model_s* SentenceRecognizer::SentenceGrammar(PocketsphinxDecoder& decoder, b
             const int to = index + 1 == path.size() ? 1 : nextState++;
             const int32 probability = index == 0 ? entryProbability : 0;
             fsg_model_trans_add(grammar, from, to, probability, fsg_model_word_add(grammar, path[index].c_str()));
-            const auto competitors = m_competitorsOf.find(path[index]);
-            if (withCompetitors && competitors != m_competitorsOf.end()) {
-                for (const std::string& competitor : competitors->second) {
-                    fsg_model_trans_add(grammar, from, to, probability + competitorPenalty,
-                                        fsg_model_word_add(grammar, competitor.c_str()));
-                }
-            }
             from = to;
         }
     }
-    return grammar;
+    return m_sentenceDecoder->UseGrammar(kSentenceGrammar, grammar);
 }
 
 void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
@@ -347,15 +289,16 @@ void SentenceRecognizer::Decode(std::vector<float>& cepstra)
         return;
     }
     // The searches normalise their input in place: each gets its own copy.
-    std::vector<float> copy;
+    std::vector<float> copy = cepstra;
     std::vector<float*> rows(static_cast<std::size_t>(frames));
-    for (PocketsphinxDecoder* decoder : {m_sentenceDecoder.get(), m_loopDecoder.get(), m_competitionDecoder.get()}) {
-        copy = cepstra;
-        for (int frame = 0; frame < frames; ++frame) {
-            rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
-        }
-        decoder->ProcessCepstra(rows.data(), frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
     }
+    m_sentenceDecoder->ProcessCepstra(rows.data(), frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        rows[static_cast<std::size_t>(frame)] = cepstra.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
+    }
+    m_loopDecoder->ProcessCepstra(rows.data(), frames);
     cepstra.clear();
 }
 
@@ -366,10 +309,8 @@ void SentenceRecognizer::StartDecoding()
     if (mean.size() == kCepstralSize) {
         m_sentenceDecoder->SetCepstralMean(mean);
         m_loopDecoder->SetCepstralMean(mean);
-        m_competitionDecoder->SetCepstralMean(mean);
     }
-    m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance() &&
-                    m_competitionDecoder->StartUtterance();
+    m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
     if (m_inUtterance) {
         Decode(m_pendingCepstra);
     }
@@ -409,23 +350,18 @@ bool SentenceRecognizer::TryEndAtSentence()
     if (hypotheses.empty()) {
         return false;
     }
-    EndSearches();
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
     m_earlyHypotheses = std::move(hypotheses);
     m_endedEarly = true;
     return true;
 }
 
-void SentenceRecognizer::EndSearches()
-{
-    m_sentenceDecoder->EndUtterance();
-    m_loopDecoder->EndUtterance();
-    m_competitionDecoder->EndUtterance();
-}
-
 void SentenceRecognizer::AbandonUtterance()
 {
     if (IsOpen()) {
-        EndSearches();
+        m_sentenceDecoder->EndUtterance();
+        m_loopDecoder->EndUtterance();
     }
     m_inUtterance = false;
     m_holdingBack = false;
@@ -449,7 +385,8 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
         StartDecoding();
         m_inUtterance = false;
     }
-    EndSearches();
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
     return Judge();
 }
 
@@ -460,11 +397,6 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
     const auto sentence = m_sentences.find(words);
     if (sentence == m_sentences.end()) {
         m_lastDecision = "rejected: the grammar found no whole sentence (\"" + words + "\")";
-        return hypotheses;
-    }
-    const std::string rivalWords = m_competitionDecoder->Hypothesis();
-    if (rivalWords.find(kCompetitorMark) != std::string::npos) {
-        m_lastDecision = "rejected \"" + words + "\": a competing word fits better (\"" + rivalWords + "\")";
         return hypotheses;
     }
     std::vector<PathSegment> path = m_sentenceDecoder->Segments();

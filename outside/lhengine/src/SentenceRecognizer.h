@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "CompetingWords.h"
 #include "ContextFile.h"
 #include "ModelManifest.h"
 #include "PocketsphinxDecoder.h"
@@ -29,15 +28,11 @@ struct Hypothesis {
 };
 
 // Recognises one utterance at a time against the sentences of the loaded
-// contexts. Three searches hear the same cepstra, computed once, while the
-// utterance is spoken: one through the grammar of the sentences, one through
-// a free phone loop, and one through the sentences again where every word
-// stands beside the words a learner may say in its place (CompetingWords).
-// A sentence is accepted only when no competitor took the place of one of
-// its words in that third search, and every stretch of it fits the audio
-// about as well as the free phones do (UtteranceScorer). The competitors
-// have a search of their own so that they never cost the sentence search a
-// path it would have found without them.
+// contexts. Two searches hear the same cepstra, computed once, while the
+// utterance is spoken: one through the grammar of the sentences, the other
+// through a free phone loop. A sentence is accepted only when every stretch
+// of it fits the audio about as well as the free phones do
+// (UtteranceScorer).
 //
 // The searches normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
@@ -88,13 +83,7 @@ private:
         std::string startRule;
     };
     bool AddWordsOf(const ContextData& context, std::string& error);
-    // Adds the competitors of the word (said these ways) to the search.
-    void AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations);
-    bool AddSentenceWord(const std::string& name, const std::string& phones);
     bool BuildGrammar();
-    // The sentences as a grammar for this decoder, with or without the
-    // competitors of their words.
-    fsg_model_s* SentenceGrammar(PocketsphinxDecoder& decoder, bool withCompetitors) const;
     // Computes the cepstra of the samples and passes them on.
     void Analyse(const std::int16_t* samples, std::size_t count);
     void TakeFrame(const float* cepstrum, int streamFrame);
@@ -106,25 +95,17 @@ private:
     void Decode(std::vector<float>& cepstra);
     // Scores the searches as they stand: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge();
-    void EndSearches();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
-    std::unique_ptr<CompetingWords> m_competingWords;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
-    // The sentences again, each word beside its competitors.
-    std::unique_ptr<PocketsphinxDecoder> m_competitionDecoder;
     // Word sequence ("nice to meet you") -> the sentences that say it.
     std::map<std::string, std::vector<SentenceEntry>> m_sentences;
     // Word sequences that begin a longer sentence ("is it far" of "is it far
     // from here").
     std::set<std::string> m_continued;
-    // The words of the sentences with their pronunciations.
-    CompetingWords::Vocabulary m_vocabulary;
-    // Word -> the search's names of its competitors ("!had" for "have").
-    std::map<std::string, std::vector<std::string>> m_competitorsOf;
     UtteranceScorer m_scorer;
     bool m_inUtterance = false;
     std::uint32_t m_startTimeMs = 0;
