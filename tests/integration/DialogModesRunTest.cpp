@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "HeadlessProgram.h"
+#include "MessagePumping.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
 #include "controllers/DialogParlController.h"
@@ -73,15 +74,9 @@ protected:
     }
 
     // Pumps in steps of `step` ms until `done` or `limit` ms have passed.
-    bool PumpUntil(const std::function<bool()>& done, int limit, int step = 20)
+    static bool PumpUntil(const std::function<bool()>& done, std::uint64_t limit, std::uint64_t step = 20)
     {
-        for (int waited = 0; waited < limit; waited += step) {
-            if (done()) {
-                return true;
-            }
-            platform::PumpMessagesFor(static_cast<std::uint64_t>(step));
-        }
-        return done();
+        return testsupport::PumpMessagesUntil(done, limit, step);
     }
 
     testsupport::TempFolder lockFolder;

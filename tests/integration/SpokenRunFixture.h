@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HeadlessProgram.h"
+#include "MessagePumping.h"
 #include "SpeechSynthesis.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -112,13 +113,7 @@ protected:
     // Pumps in steps of 100 ms of virtual time until `done`, at most `limitMs`.
     static bool PumpUntil(const std::function<bool()>& done, std::uint64_t limitMs = 60000)
     {
-        for (std::uint64_t waited = 0; waited < limitMs; waited += 100) {
-            if (done()) {
-                return true;
-            }
-            platform::PumpMessagesFor(100);
-        }
-        return done();
+        return testsupport::PumpMessagesUntil(done, limitMs);
     }
 
     // The files the run has left in the learner's recordings folder.

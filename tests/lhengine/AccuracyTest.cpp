@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "AccuracyCorpus.h"
+#include "BuiltData.h"
 #include "EngineSession.h"
 #include "SpeechConditions.h"
 
@@ -143,38 +144,6 @@ platform::PcmSound Heard(const Learner& learner, const Take& take, int& pauseBef
     return sound;
 }
 
-std::string ContextPath(int lesson)
-{
-    return std::string(QUORVELLAN_BUILT_DATA_DIR) + "/context/zel_" + std::to_string(lesson) + ".fcf";
-}
-
-std::string ModelPath()
-{
-    return std::string(QUORVELLAN_BUILT_DATA_DIR) + "/acmod3_800_enu_gen_car_f16_v3_1_0.dat";
-}
-
-// The engine's decision on the last attempt, from its log: which sentence
-// the search found and how each word fitted, or why nothing was found.
-std::string DecisionOf(const std::string& log)
-{
-    std::string decision = "no decision logged";
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end;
-        const std::string line = log.substr(start, end - start);
-        for (const char* mark : {"accepted \"", "rejected", "no utterance"}) {
-            const std::size_t found = line.find(mark);
-            if (found != std::string::npos) {
-                decision = line.substr(found);
-                break;
-            }
-        }
-        start = end + 1;
-    }
-    return decision;
-}
-
 void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outcome,
            const std::vector<std::string>& lessonRecognitions, const std::string& decision)
 {
@@ -246,7 +215,7 @@ void RunLearner(LearnerRun& run)
             for (const LessonSentence& sentence : SentencesOf(QUORVELLAN_COURSE_SOURCES, take.lesson, error)) {
                 recognitions.push_back(sentence.recognition);
             }
-            if (!error.empty() || !session.SetContexts({ContextPath(take.lesson)})) {
+            if (!error.empty() || !session.SetContexts({LessonContext(take.lesson)})) {
                 run.failure = "the context of lesson " + std::to_string(take.lesson) + " did not load " + error;
                 return;
             }
@@ -260,16 +229,16 @@ void RunLearner(LearnerRun& run)
             return;
         }
         if (take.kind == TakeKind::FirstAttempt) {
-            EngineSession fresh(ModelPath(), {ContextPath(take.lesson)});
+            EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
             if (!fresh.Ready()) {
                 run.failure = "a new engine did not start: " + fresh.TakeLog();
                 return;
             }
             const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
-            Judge(run, take, outcome, recognitions, DecisionOf(fresh.TakeLog()));
+            Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()));
         } else {
             const EngineSession::Outcome outcome = session.Recognize(sound, pauseBeforeMs, limitMs);
-            Judge(run, take, outcome, recognitions, DecisionOf(session.TakeLog()));
+            Judge(run, take, outcome, recognitions, LastDecision(session.TakeLog()));
         }
     }
 }

@@ -224,3 +224,23 @@ std::string EngineSession::ArchivedProfile()
     kStringStream.close(stream, 0);
     return text;
 }
+
+std::string LastDecision(const std::string& log)
+{
+    std::string decision = "no decision logged";
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string line = log.substr(start, end - start);
+        for (const char* mark : {"accepted \"", "rejected", "no utterance"}) {
+            const std::size_t found = line.find(mark);
+            if (found != std::string::npos) {
+                decision = line.substr(found);
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return decision;
+}

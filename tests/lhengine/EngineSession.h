@@ -61,3 +61,8 @@ private:
     std::vector<LH_OBJ> m_contexts;
     std::string m_log;
 };
+
+// The engine's decision on the last utterance of a log (TakeLog): the
+// sentence the search found and how each word fitted, or why nothing was
+// found; "no decision logged" when the log has none.
+std::string LastDecision(const std::string& log);

@@ -32,6 +32,7 @@
 
 #include "AccuracyCorpus.h"
 #include "Audiscern.h"
+#include "BuiltData.h"
 #include "EngineSession.h"
 #include "SoundFixtures.h"
 #include "SpeechSynthesis.h"
@@ -267,7 +268,6 @@ double Percentile(std::vector<double> values, double fraction)
 
 void RealTimeFactor(benchmark::State& state)
 {
-    const std::string data(QUORVELLAN_BUILT_DATA_DIR);
     std::vector<Learner> learners;
     std::string error;
     if (!AccuracyLearners(QUORVELLAN_COURSE_SOURCES, QUORVELLAN_ENGINE_DICTIONARY, learners, error)) {
@@ -281,7 +281,7 @@ void RealTimeFactor(benchmark::State& state)
             if (learner.noiseDb != 0 || (learner.voice.label != "espeak m1/135" && learner.voice.label != "festival ked")) {
                 continue;
             }
-            EngineSession session(data + "/acmod3_800_enu_gen_car_f16_v3_1_0.dat", {});
+            EngineSession session(ModelPath(), {});
             int lesson = 0;
             for (const Take& take : learner.takes) {
                 if (take.kind != TakeKind::OwnSentence && take.kind != TakeKind::NearMiss) {
@@ -289,7 +289,7 @@ void RealTimeFactor(benchmark::State& state)
                 }
                 if (take.lesson != lesson) {
                     lesson = take.lesson;
-                    session.SetContexts({data + "/context/zel_" + std::to_string(lesson) + ".fcf"});
+                    session.SetContexts({LessonContext(lesson)});
                 }
                 const platform::PcmSound speech = testsupport::SpokenText(take.parts.front(), learner.voice.voice);
                 const double before = ThreadSeconds();

@@ -3,8 +3,6 @@
 // or by a synthesiser that leaves stretches of exact zeros inside its
 // speech, is still the one the search finds; whether it is then accepted is
 // the scorer's decision.
-#include <algorithm>
-
 #include "EngineFixture.h"
 
 namespace {
@@ -13,18 +11,14 @@ namespace {
 // its log ("" when the search found no whole sentence).
 std::string SearchedSentence(const std::string& log)
 {
-    std::size_t begin = std::string::npos;
+    const std::string decision = LastDecision(log);
     for (const char* verdict : {"accepted \"", "rejected \""}) {
-        const std::size_t found = log.rfind(verdict);
-        if (found != std::string::npos && (begin == std::string::npos || found > begin)) {
-            begin = found;
+        if (decision.rfind(verdict, 0) == 0) {
+            const std::size_t begin = decision.find('"') + 1;
+            return decision.substr(begin, decision.find('"', begin) - begin);
         }
     }
-    if (begin == std::string::npos) {
-        return "";
-    }
-    begin = log.find('"', begin) + 1;
-    return log.substr(begin, log.find('"', begin) - begin);
+    return "";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DisplayScreen.h"
+#include "MessagePumping.h"
 #include "platform/Backend.h"
 #include "platform/Drawing.h"
 #include "platform/Input.h"
@@ -70,20 +71,6 @@ COLORREF ToColour(std::uint32_t pixel)
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
-// Pumps messages until `done` holds or the limit passes: on a loaded machine
-// the X server may take seconds to show a window or pass on a click.
-bool PumpMessagesUntil(const std::function<bool()>& done, int limitMs)
-{
-    constexpr int kStepMs = 100;
-    for (int waited = 0; waited < limitMs; waited += kStepMs) {
-        PumpMessagesFor(kStepMs);
-        if (done()) {
-            return true;
-        }
-    }
-    return done();
-}
-
 } // namespace
 
 TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
@@ -98,7 +85,8 @@ TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
 
     testsupport::ScreenPicture screen;
     RECT rect;
-    PumpMessagesUntil(
+    // On a loaded machine the X server may take seconds to show the window.
+    testsupport::PumpMessagesUntil(
         [&] {
             screen = testsupport::CaptureScreen();
             window.GetWindowRect(&rect);
@@ -121,7 +109,7 @@ TEST(DisplaySmoke, AWindowShowsWhatItPaintsWithItsShapeAndTakesClicks)
     // A click of the X server's pointer travels SDL's event road.
     ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
     ASSERT_TRUE(testsupport::ClickLeftButton());
-    PumpMessagesUntil([&] { return window.clicks > 0; }, 10000);
+    testsupport::PumpMessagesUntil([&] { return window.clicks > 0; }, 10000);
     PumpMessagesFor(100);
     EXPECT_EQ(window.clicks, 1);
     POINT cursor;
@@ -291,7 +279,7 @@ TEST_F(DisplayBoxTest, WithoutAWindowManagerAMinimisedWindowStaysOnScreenAndTake
     owner.GetWindowRect(&rect);
     ASSERT_TRUE(testsupport::MovePointerTo(rect.left + 100, rect.top + 100));
     ASSERT_TRUE(testsupport::ClickLeftButton());
-    PumpMessagesUntil([&] { return owner.clicks > 0; }, 10000);
+    testsupport::PumpMessagesUntil([&] { return owner.clicks > 0; }, 10000);
     PumpMessagesFor(100);
     EXPECT_EQ(owner.clicks, 1) << "input still reaches the visible window";
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -59,10 +60,15 @@ std::filesystem::path CachedFile(const std::string& text, const Voice& voice)
     return CacheFolder() / name.str();
 }
 
-// A file name of the cache folder that no other maker uses at the same time.
+// A file name of the cache folder that no other maker uses at the same time:
+// not another process, nor another thread of this one making the same text
+// in the same voice (two learners of the accuracy table, one voice at two
+// noise levels).
 std::filesystem::path ScratchFile(const std::filesystem::path& target, const std::string& suffix)
 {
-    return CacheFolder() / (std::to_string(::getpid()) + "-" + target.filename().string() + suffix);
+    static std::atomic<unsigned> made{0};
+    return CacheFolder() / (std::to_string(::getpid()) + "-" + std::to_string(made++) + "-" +
+                            target.filename().string() + suffix);
 }
 
 // Makes `target` from the synthesiser's output: 16 kHz mono 16-bit, after

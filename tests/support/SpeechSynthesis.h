@@ -8,10 +8,10 @@
 #include "platform/PcmFormat.h"
 
 // Speech for the recognition tests: a text spoken by espeak-ng (or by the
-// Festival speaker, or a flite voice) in a voice and at a speed, passed through sox effects
-// when the voice has any, made 16 kHz mono 16-bit by sox (without dither,
-// so that a text always gives the same samples), kept in a cache folder of
-// the build tree so that later runs reuse it.
+// Festival speaker, or a flite voice) in a voice and at a speed, passed
+// through sox effects when the voice has any, made 16 kHz mono 16-bit by sox
+// (without dither, so that a text always gives the same samples), kept in a
+// cache folder of the build tree so that later runs reuse it.
 namespace testsupport {
 
 enum class Synthesiser { EspeakNg, Festival, Flite };

@@ -1,5 +1,7 @@
 #include "Dither.h"
 
+#include <algorithm>
+
 namespace lhengine {
 
 void Dither::Apply(std::int16_t* samples, std::size_t count)
@@ -11,8 +13,7 @@ void Dither::Apply(std::int16_t* samples, std::size_t count)
         m_state ^= m_state >> 17;
         m_state ^= m_state << 5;
         const int offset = static_cast<int>((m_state >> 7) & 1u) + static_cast<int>((m_state >> 23) & 1u) - 1;
-        const int value = samples[index] + offset;
-        samples[index] = static_cast<std::int16_t>(value > 32767 ? 32767 : (value < -32768 ? -32768 : value));
+        samples[index] = static_cast<std::int16_t>(std::clamp(samples[index] + offset, -32768, 32767));
     }
 }
 
