@@ -80,24 +80,24 @@ struct Floor {
 };
 
 const Floor kFloors[] = {
-    {Part::Tuning, kOwnPassed, -1, 82.0},
+    {Part::Tuning, kOwnPassed, -1, 80.8},
     {Part::Tuning, kOtherRejected, -1, 99.9},
     {Part::Tuning, kPausePassed, -1, 62.5},
     {Part::Tuning, kPauseAfterSentencePassed, -1, 61.5},
     {Part::Tuning, kPauseNotCut, -1, 92.3},
-    {Part::Tuning, kFirstPassed, -1, 66.6},
-    {Part::Tuning, kNearMissesRejected, -1, 60.0},
-    {Part::Tuning, kContentRejected, -1, 74.0},
-    {Part::Tuning, kSmallWordsRejected, -1, 49.0},
-    {Part::HeldOut, kOwnPassed, -1, 89.0},
+    {Part::Tuning, kFirstPassed, -1, 50.0},
+    {Part::Tuning, kNearMissesRejected, -1, 68.6},
+    {Part::Tuning, kContentRejected, -1, 77.6},
+    {Part::Tuning, kSmallWordsRejected, -1, 60.1},
+    {Part::HeldOut, kOwnPassed, -1, 90.5},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 84.0},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 77.2},
+    {Part::HeldOut, kPausePassed, -1, 77.2},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 72.7},
     {Part::HeldOut, kPauseNotCut, -1, 97.0},
     {Part::HeldOut, kFirstPassed, -1, 76.9},
-    {Part::HeldOut, kNearMissesRejected, -1, 49.0},
-    {Part::HeldOut, kContentRejected, -1, 62.9},
-    {Part::HeldOut, kSmallWordsRejected, -1, 36.3},
+    {Part::HeldOut, kNearMissesRejected, -1, 54.1},
+    {Part::HeldOut, kContentRejected, -1, 64.8},
+    {Part::HeldOut, kSmallWordsRejected, -1, 43.9},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level

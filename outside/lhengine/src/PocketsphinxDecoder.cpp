@@ -97,6 +97,11 @@ bool PocketsphinxDecoder::UseGrammar(const char* name, fsg_model_s* grammar)
     return set;
 }
 
+bool PocketsphinxDecoder::SelectGrammar(const char* name)
+{
+    return !m_inUtterance && ps_set_search(m_decoder, name) == 0;
+}
+
 float PocketsphinxDecoder::LanguageWeight() const
 {
     return cmd_ln_float32_r(ps_get_config(m_decoder), "-lw");

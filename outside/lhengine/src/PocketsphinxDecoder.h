@@ -16,8 +16,9 @@ namespace lhengine {
 
 // One PocketSphinx decoder over the acoustic model, with an empty
 // dictionary that the owner fills with the words its grammar needs, and
-// one finite-state grammar. Every senone is scored in every frame, so the
-// acoustic scores of two decoders fed the same audio can be compared.
+// finite-state grammars, one searched at a time. Every senone is scored in
+// every frame, so the acoustic scores of two decoders fed the same audio can
+// be compared.
 class PocketsphinxDecoder {
 public:
     static std::unique_ptr<PocketsphinxDecoder> Create(const std::string& modelFolder, int sampleRate,
@@ -31,8 +32,11 @@ public:
     bool AddWord(const std::string& name, const std::string& phones);
     // A new grammar with this language weight; the decoder keeps it.
     fsg_model_s* NewGrammar(const char* name, float languageWeight, int stateCount);
-    // Hands the grammar to the decoder and makes it the one searched.
+    // Hands the grammar to the decoder and makes it the one searched; a
+    // grammar of the same name is replaced.
     bool UseGrammar(const char* name, fsg_model_s* grammar);
+    // Makes the grammar handed over by that name the one searched again.
+    bool SelectGrammar(const char* name);
     float LanguageWeight() const;
     logmath_s* LogMath() const;
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kSentenceGrammar = "sentences";
 constexpr const char* kLoopGrammar = "phones";
+constexpr const char* kCompetitionGrammar = "competition";
 constexpr std::uint32_t kMsPerDecoderFrame = 10;
 constexpr std::size_t kMaxHypotheses = 5;
 // Voiced frames of an utterance whose mean starts its decoding; more for a
@@ -33,6 +34,17 @@ constexpr double kTypicalMeanWeightFrames = 50.0;
 constexpr int kCepstralSize = 13;
 // The energy of a frame the decoders skipped.
 constexpr float kNoEnergy = -1000.0f;
+// How likely the search holds it, before hearing a word, that the learner
+// said a competitor in its place. Small, so that a competitor wins only
+// where it plainly fits the audio better than the word of the sentence.
+constexpr double kCompetitorPrior = 1e-5;
+// Frames of silence heard again on either side of the sentence's words when
+// they are held against their competitors: room for the first and last
+// word's edges, without the seconds of silence an utterance may end with.
+constexpr int kCompetitionMarginFrames = 20;
+// Names the search gives competitors, so that no competitor is taken for a
+// word of the sentences.
+constexpr char kCompetitorMark = '!';
 
 std::string JoinWords(const std::vector<std::string>& words)
 {
@@ -41,6 +53,19 @@ std::string JoinWords(const std::vector<std::string>& words)
         joined += (joined.empty() ? "" : " ") + word;
     }
     return joined;
+}
+
+// Feeds the decoder a copy of the cepstra (13 values a frame): a decoder
+// normalises its input in place.
+void FeedCopy(PocketsphinxDecoder& decoder, const float* first, const float* last)
+{
+    std::vector<float> copy(first, last);
+    const int frames = static_cast<int>(copy.size() / kCepstralSize);
+    std::vector<float*> rows(static_cast<std::size_t>(frames));
+    for (int frame = 0; frame < frames; ++frame) {
+        rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
+    }
+    decoder.ProcessCepstra(rows.data(), frames);
 }
 
 std::string LoopWord(std::string_view phone)
@@ -61,6 +86,7 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
                               std::string& error)
 {
     m_dictionary = std::move(dictionary);
+    m_competingWords = std::make_unique<CompetingWords>(m_dictionary);
     m_typicalMean = manifest.cepstralMean.size() == kCepstralSize ? manifest.cepstralMean : std::vector<float>{};
     m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
     if (m_sentenceDecoder == nullptr) {
@@ -103,16 +129,23 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
     return true;
 }
 
+bool SentenceRecognizer::AddSentenceWord(const std::string& name, const std::string& phones)
+{
+    // The loop decoder hears the sentence again beside its competitors.
+    return m_sentenceDecoder->AddWord(name, phones) && m_loopDecoder->AddWord(name, phones);
+}
+
 bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& error)
 {
     for (const ContextSentence& sentence : context.sentences) {
         for (const std::string& word : sentence.words) {
             const auto own = context.pronunciations.find(word);
             if (own != context.pronunciations.end()) {
-                if (!m_sentenceDecoder->AddWord(word, JoinWords(own->second))) {
+                if (!AddSentenceWord(word, JoinWords(own->second))) {
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
+                m_vocabulary[word] = {JoinWords(own->second)};
                 continue;
             }
             const std::vector<std::string>* pronunciations =
@@ -123,14 +156,33 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
             }
             for (std::size_t index = 0; index < pronunciations->size(); ++index) {
                 const std::string name = index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
-                if (!m_sentenceDecoder->AddWord(name, (*pronunciations)[index])) {
+                if (!AddSentenceWord(name, (*pronunciations)[index])) {
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
             }
+            if (m_vocabulary.count(word) == 0) {
+                m_vocabulary[word] = *pronunciations;
+            }
         }
     }
     return true;
+}
+
+void SentenceRecognizer::AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations)
+{
+    std::vector<std::string>& names = m_competitorsOf[word];
+    for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, m_vocabulary)) {
+        const std::string name = kCompetitorMark + competitor.word;
+        bool added = true;
+        for (std::size_t index = 0; index < competitor.pronunciations.size() && added; ++index) {
+            const std::string variant = index == 0 ? name : name + "(" + std::to_string(index + 1) + ")";
+            added = m_loopDecoder->AddWord(variant, competitor.pronunciations[index]);
+        }
+        if (added) {
+            names.push_back(name);
+        }
+    }
 }
 
 bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
@@ -141,6 +193,8 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
         return false;
     }
     std::map<std::string, std::vector<SentenceEntry>> sentences;
+    m_vocabulary.clear();
+    m_competitorsOf.clear();
     for (const auto& context : contexts) {
         if (!AddWordsOf(*context, error)) {
             return false;
@@ -156,6 +210,10 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
                 entries.push_back({sentence.outputText, context->name + "/" + std::to_string(index + 1)});
             }
         }
+    }
+    m_competingWords->Prefetch(m_vocabulary);
+    for (const auto& [word, pronunciations] : m_vocabulary) {
+        AddCompetitorsOf(word, pronunciations);
     }
     m_sentences = std::move(sentences);
     m_continued.clear();
@@ -180,18 +238,22 @@ bool SentenceRecognizer::BuildGrammar()
     if (m_sentences.empty()) {
         return true;
     }
+    return m_sentenceDecoder->UseGrammar(kSentenceGrammar, SentenceGrammar());
+}
+
+fsg_model_s* SentenceRecognizer::SentenceGrammar() const
+{
+    PocketsphinxDecoder& decoder = *m_sentenceDecoder;
     int stateCount = 2;
     std::vector<std::vector<std::string>> paths;
     for (const auto& [words, entries] : m_sentences) {
         paths.push_back(SplitWords(words));
         stateCount += static_cast<int>(paths.back().size()) - 1;
     }
-    fsg_model_t* grammar =
-        m_sentenceDecoder->NewGrammar(kSentenceGrammar, m_sentenceDecoder->LanguageWeight(), stateCount);
+    fsg_model_t* grammar = decoder.NewGrammar(kSentenceGrammar, decoder.LanguageWeight(), stateCount);
     grammar->start_state = 0;
     grammar->final_state = 1;
-    const int32 entryProbability =
-        logmath_log(m_sentenceDecoder->LogMath(), 1.0 / static_cast<double>(paths.size()));
+    const int32 entryProbability = logmath_log(decoder.LogMath(), 1.0 / static_cast<double>(paths.size()));
     int nextState = 2;
     for (const std::vector<std::string>& path : paths) {
         int from = 0;
@@ -202,7 +264,81 @@ bool SentenceRecognizer::BuildGrammar()
             from = to;
         }
     }
-    return m_sentenceDecoder->UseGrammar(kSentenceGrammar, grammar);
+    return grammar;
+}
+
+fsg_model_s* SentenceRecognizer::CompetitionGrammar(const std::vector<std::string>& words) const
+{
+    PocketsphinxDecoder& decoder = *m_loopDecoder;
+    fsg_model_t* grammar =
+        decoder.NewGrammar(kCompetitionGrammar, decoder.LanguageWeight(), static_cast<int>(words.size()) + 1);
+    grammar->start_state = 0;
+    grammar->final_state = static_cast<int>(words.size());
+    const auto competitorPenalty =
+        static_cast<int32>(logmath_log(decoder.LogMath(), kCompetitorPrior) * decoder.LanguageWeight());
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const int from = static_cast<int>(index);
+        fsg_model_trans_add(grammar, from, from + 1, 0, fsg_model_word_add(grammar, words[index].c_str()));
+        const auto competitors = m_competitorsOf.find(words[index]);
+        if (competitors == m_competitorsOf.end()) {
+            continue;
+        }
+        for (const std::string& competitor : competitors->second) {
+            fsg_model_trans_add(grammar, from, from + 1, competitorPenalty,
+                                fsg_model_word_add(grammar, competitor.c_str()));
+        }
+    }
+    return grammar;
+}
+
+bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::string& heard)
+{
+    const std::vector<std::string> split = SplitWords(words);
+    if (split.empty() || !m_loopDecoder->UseGrammar(kCompetitionGrammar, CompetitionGrammar(split))) {
+        m_loopDecoder->SelectGrammar(kLoopGrammar);
+        return false;
+    }
+    if (m_startMean.size() == kCepstralSize) {
+        m_loopDecoder->SetCepstralMean(m_startMean);
+    }
+    // The sentence's words and a margin about them.
+    const int frameCount = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
+    int firstFrame = frameCount;
+    int lastFrame = -1;
+    for (const PathSegment& segment : m_sentenceDecoder->Segments()) {
+        if (!segment.filler) {
+            firstFrame = std::min(firstFrame, segment.firstFrame);
+            lastFrame = std::max(lastFrame, segment.lastFrame);
+        }
+    }
+    firstFrame = std::max(firstFrame - kCompetitionMarginFrames, 0);
+    lastFrame = std::min(lastFrame + kCompetitionMarginFrames, frameCount - 1);
+    if (lastFrame >= firstFrame && m_loopDecoder->StartUtterance()) {
+        const float* cepstra = m_utteranceCepstra.data();
+        FeedCopy(*m_loopDecoder, cepstra + static_cast<std::ptrdiff_t>(firstFrame) * kCepstralSize,
+                 cepstra + static_cast<std::ptrdiff_t>(lastFrame + 1) * kCepstralSize);
+        m_loopDecoder->EndUtterance();
+        heard = m_loopDecoder->Hypothesis();
+    }
+    m_loopDecoder->SelectGrammar(kLoopGrammar);
+    return heard.find(kCompetitorMark) != std::string::npos;
+}
+
+std::vector<Hypothesis> SentenceRecognizer::HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses,
+                                                                   const std::string& words)
+{
+    if (hypotheses.empty()) {
+        return hypotheses;
+    }
+    std::string heard;
+    if (CompetitorTakesAPlace(words, heard)) {
+        // The scorer's line ("accepted \"...\" with 87: ...") says how close it was.
+        const std::string scored = m_lastDecision.substr(m_lastDecision.find('"'));
+        m_lastDecision =
+            "rejected \"" + words + "\": a competing word fits better (\"" + heard + "\") than " + scored;
+        hypotheses.clear();
+    }
+    return hypotheses;
 }
 
 void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
@@ -216,6 +352,7 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     m_utteranceSum.assign(kCepstralSize, 0.0);
     m_utteranceFrames = 0;
     m_pendingCepstra.clear();
+    m_utteranceCepstra.clear();
     m_frameEnergy.clear();
     m_streamFrame.clear();
     m_nextStreamFrame = 0;
@@ -284,31 +421,22 @@ std::vector<float> SentenceRecognizer::EstimatedMean() const
 
 void SentenceRecognizer::Decode(std::vector<float>& cepstra)
 {
-    const int frames = static_cast<int>(cepstra.size() / kCepstralSize);
-    if (frames == 0) {
+    if (cepstra.empty()) {
         return;
     }
-    // The searches normalise their input in place: each gets its own copy.
-    std::vector<float> copy = cepstra;
-    std::vector<float*> rows(static_cast<std::size_t>(frames));
-    for (int frame = 0; frame < frames; ++frame) {
-        rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
-    }
-    m_sentenceDecoder->ProcessCepstra(rows.data(), frames);
-    for (int frame = 0; frame < frames; ++frame) {
-        rows[static_cast<std::size_t>(frame)] = cepstra.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
-    }
-    m_loopDecoder->ProcessCepstra(rows.data(), frames);
+    m_utteranceCepstra.insert(m_utteranceCepstra.end(), cepstra.begin(), cepstra.end());
+    FeedCopy(*m_sentenceDecoder, cepstra.data(), cepstra.data() + cepstra.size());
+    FeedCopy(*m_loopDecoder, cepstra.data(), cepstra.data() + cepstra.size());
     cepstra.clear();
 }
 
 void SentenceRecognizer::StartDecoding()
 {
     m_holdingBack = false;
-    const std::vector<float> mean = EstimatedMean();
-    if (mean.size() == kCepstralSize) {
-        m_sentenceDecoder->SetCepstralMean(mean);
-        m_loopDecoder->SetCepstralMean(mean);
+    m_startMean = EstimatedMean();
+    if (m_startMean.size() == kCepstralSize) {
+        m_sentenceDecoder->SetCepstralMean(m_startMean);
+        m_loopDecoder->SetCepstralMean(m_startMean);
     }
     m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
     if (m_inUtterance) {
@@ -350,18 +478,25 @@ bool SentenceRecognizer::TryEndAtSentence()
     if (hypotheses.empty()) {
         return false;
     }
-    m_sentenceDecoder->EndUtterance();
-    m_loopDecoder->EndUtterance();
-    m_earlyHypotheses = std::move(hypotheses);
+    // What was heard is a whole sentence that the free phones let by and that
+    // nothing continues: the utterance ends here, and the competitors have
+    // the last word.
+    EndSearches();
+    m_earlyHypotheses = HeldAgainstCompetitors(std::move(hypotheses), words);
     m_endedEarly = true;
     return true;
+}
+
+void SentenceRecognizer::EndSearches()
+{
+    m_sentenceDecoder->EndUtterance();
+    m_loopDecoder->EndUtterance();
 }
 
 void SentenceRecognizer::AbandonUtterance()
 {
     if (IsOpen()) {
-        m_sentenceDecoder->EndUtterance();
-        m_loopDecoder->EndUtterance();
+        EndSearches();
     }
     m_inUtterance = false;
     m_holdingBack = false;
@@ -385,9 +520,8 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
         StartDecoding();
         m_inUtterance = false;
     }
-    m_sentenceDecoder->EndUtterance();
-    m_loopDecoder->EndUtterance();
-    return Judge();
+    EndSearches();
+    return HeldAgainstCompetitors(Judge(), m_sentenceDecoder->Hypothesis());
 }
 
 std::vector<Hypothesis> SentenceRecognizer::Judge()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CompetingWords.h"
 #include "ContextFile.h"
 #include "ModelManifest.h"
 #include "PocketsphinxDecoder.h"
@@ -29,10 +30,16 @@ struct Hypothesis {
 
 // Recognises one utterance at a time against the sentences of the loaded
 // contexts. Two searches hear the same cepstra, computed once, while the
-// utterance is spoken: one through the grammar of the sentences, the other
-// through a free phone loop. A sentence is accepted only when every stretch
-// of it fits the audio about as well as the free phones do
-// (UtteranceScorer).
+// utterance is spoken: one through the grammar of the sentences, one through
+// a free phone loop. A sentence is accepted only when every stretch of it
+// fits the audio about as well as the free phones do (UtteranceScorer), and
+// then only when no competitor takes the place of one of its words as the
+// utterance is heard once more through that sentence alone, with every word
+// beside the words a learner may say in its place (CompetingWords). The
+// competitors never enter the sentence search, so they cannot cost it a
+// path it would have found without them; and that last hearing runs on the
+// phone loop's decoder once its search is over, so it needs no acoustic
+// model of its own.
 //
 // The searches normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
@@ -83,7 +90,21 @@ private:
         std::string startRule;
     };
     bool AddWordsOf(const ContextData& context, std::string& error);
+    // Adds the competitors of the word (said these ways) to the search.
+    void AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations);
+    bool AddSentenceWord(const std::string& name, const std::string& phones);
     bool BuildGrammar();
+    // The sentences as a grammar for the sentence search.
+    fsg_model_s* SentenceGrammar() const;
+    // The sentence of these words, every word beside its competitors, as a
+    // grammar for the loop decoder.
+    fsg_model_s* CompetitionGrammar(const std::vector<std::string>& words) const;
+    // Hears the whole utterance again through CompetitionGrammar; true when
+    // a competitor took a word's place (heard: what the search found).
+    bool CompetitorTakesAPlace(const std::string& words, std::string& heard);
+    // The hypotheses of the sentence of these words, or none when a
+    // competitor takes the place of one of its words.
+    std::vector<Hypothesis> HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses, const std::string& words);
     // Computes the cepstra of the samples and passes them on.
     void Analyse(const std::int16_t* samples, std::size_t count);
     void TakeFrame(const float* cepstrum, int streamFrame);
@@ -95,17 +116,24 @@ private:
     void Decode(std::vector<float>& cepstra);
     // Scores the searches as they stand: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge();
+    void EndSearches();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
+    std::unique_ptr<CompetingWords> m_competingWords;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
+    // The phone loop, and after it the competition of one sentence.
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
     // Word sequence ("nice to meet you") -> the sentences that say it.
     std::map<std::string, std::vector<SentenceEntry>> m_sentences;
     // Word sequences that begin a longer sentence ("is it far" of "is it far
     // from here").
     std::set<std::string> m_continued;
+    // The words of the sentences with their pronunciations.
+    CompetingWords::Vocabulary m_vocabulary;
+    // Word -> the search's names of its competitors ("!had" for "have").
+    std::map<std::string, std::vector<std::string>> m_competitorsOf;
     UtteranceScorer m_scorer;
     bool m_inUtterance = false;
     std::uint32_t m_startTimeMs = 0;
@@ -118,8 +146,11 @@ private:
     std::vector<double> m_utteranceSum;
     int m_utteranceFrames = 0;
     bool m_holdingBack = false;
-    // Cepstra not yet searched, frame after frame.
+    // Cepstra not yet searched, frame after frame, and all the searches
+    // have had, for the competition; the mean the searches started from.
     std::vector<float> m_pendingCepstra;
+    std::vector<float> m_utteranceCepstra;
+    std::vector<float> m_startMean;
     // Log energy (the first cepstral coefficient) and the number in the
     // audio stream (10 ms frames) of every frame the searches see.
     std::vector<float> m_frameEnergy;

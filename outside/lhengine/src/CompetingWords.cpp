@@ -1,0 +1,154 @@
+#include "CompetingWords.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "TextLines.h"
+
+namespace lhengine {
+
+namespace {
+
+// Words of one closed class stand in for each other in a learner's
+// mistakes.
+const std::vector<std::vector<std::string_view>>& ClosedClasses()
+{
+    static const std::vector<std::vector<std::string_view>> classes = {
+        {"a", "an", "the", "this", "that", "these", "those", "some", "any", "my", "your", "his", "her", "its", "our",
+         "their"},
+        {"am", "is", "are", "was", "were", "be", "been", "being"},
+        {"have", "has", "had", "having"},
+        {"do", "does", "did", "done", "doing"},
+        {"can", "could", "will", "would", "shall", "should", "may", "might", "must"},
+        {"i", "you", "he", "she", "it", "we", "they", "me", "him", "her", "us", "them"},
+        {"i'm", "you're", "he's", "she's", "it's", "we're", "they're", "i've", "you've", "we've", "they've", "i'll",
+         "you'll", "he'll", "she'll", "it'll", "we'll", "they'll", "i'd", "you'd", "he'd", "she'd", "we'd", "they'd"},
+        {"what", "where", "when", "who", "whom", "whose", "why", "how", "which"},
+        {"in", "on", "at", "to", "for", "from", "of", "with", "by", "about", "into", "onto", "up", "off"},
+        {"here", "there", "where"},
+        {"now", "then", "than"},
+        {"and", "or", "but", "so"},
+        {"no", "not", "now", "know"},
+    };
+    return classes;
+}
+
+// Spellings of the inflections and base forms a word may be confused with.
+std::vector<std::string> Inflections(const std::string& word)
+{
+    std::vector<std::string> forms = {word + "s", word + "es", word + "ed", word + "d", word + "ing", word + "'s"};
+    const auto endsWith = [&word](std::string_view ending) {
+        return word.size() > ending.size() + 1 && word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    for (std::string_view ending : {"s", "es", "ed", "d", "ing", "'s"}) {
+        if (endsWith(ending)) {
+            forms.push_back(word.substr(0, word.size() - ending.size()));
+        }
+    }
+    if (endsWith("y")) {
+        forms.push_back(word.substr(0, word.size() - 1) + "ies");
+        forms.push_back(word.substr(0, word.size() - 1) + "ied");
+    }
+    if (endsWith("ies") || endsWith("ied")) {
+        forms.push_back(word.substr(0, word.size() - 3) + "y");
+    }
+    return forms;
+}
+
+// Phone edit distance of two pronunciations is at most one.
+bool OnePhoneApart(const std::string& first, const std::string& second)
+{
+    const std::vector<std::string> one = SplitWords(first);
+    const std::vector<std::string> two = SplitWords(second);
+    const std::vector<std::string>& longer = one.size() >= two.size() ? one : two;
+    const std::vector<std::string>& shorter = one.size() >= two.size() ? two : one;
+    if (longer.size() - shorter.size() > 1) {
+        return false;
+    }
+    std::size_t head = 0;
+    while (head < shorter.size() && longer[head] == shorter[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter.size() - head && longer[longer.size() - 1 - tail] == shorter[shorter.size() - 1 - tail]) {
+        ++tail;
+    }
+    // What differs lies between the common head and tail: at most one phone
+    // of the longer against at most one of the shorter.
+    return longer.size() - head - tail <= 1 && shorter.size() - head - tail <= 1;
+}
+
+} // namespace
+
+CompetingWords::CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary)
+    : m_dictionary(std::move(dictionary))
+{
+}
+
+void CompetingWords::Prefetch(const Vocabulary& lesson) const
+{
+    if (m_dictionary == nullptr) {
+        return;
+    }
+    std::vector<std::string> candidates;
+    for (const auto& members : ClosedClasses()) {
+        for (std::string_view member : members) {
+            candidates.emplace_back(member);
+        }
+    }
+    for (const auto& [word, pronunciations] : lesson) {
+        const std::vector<std::string> forms = Inflections(word);
+        candidates.insert(candidates.end(), forms.begin(), forms.end());
+    }
+    m_dictionary->Prefetch(candidates);
+}
+
+std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& word,
+                                                           const std::vector<std::string>& pronunciations,
+                                                           const Vocabulary& lesson) const
+{
+    std::vector<Competitor> competitors;
+    const std::set<std::string> own(pronunciations.begin(), pronunciations.end());
+    std::set<std::string> taken = {word};
+    const auto add = [&](const std::string& candidate, const std::vector<std::string>* said) {
+        if (said == nullptr || taken.count(candidate) != 0) {
+            return;
+        }
+        for (const std::string& pronunciation : *said) {
+            if (own.count(pronunciation) != 0) {
+                return; // a homophone
+            }
+        }
+        taken.insert(candidate);
+        competitors.push_back({candidate, *said});
+    };
+    const auto fromDictionary = [this](const std::string& candidate) {
+        return m_dictionary != nullptr ? m_dictionary->Find(candidate) : nullptr;
+    };
+
+    for (const auto& members : ClosedClasses()) {
+        if (std::find(members.begin(), members.end(), word) != members.end()) {
+            for (std::string_view member : members) {
+                add(std::string(member), fromDictionary(std::string(member)));
+            }
+        }
+    }
+    for (const std::string& form : Inflections(word)) {
+        add(form, fromDictionary(form));
+    }
+    for (const auto& [candidate, said] : lesson) {
+        bool near = false;
+        for (const std::string& theirs : said) {
+            for (const std::string& mine : pronunciations) {
+                near = near || OnePhoneApart(theirs, mine);
+            }
+        }
+        if (near) {
+            add(candidate, &said);
+        }
+    }
+    return competitors;
+}
+
+} // namespace lhengine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PronouncingDictionary.h"
+
+namespace lhengine {
+
+// The words a learner may say in place of a word of a sentence: the other
+// members of its closed word class (the/a, have/had, where/when, do/did,
+// can/could, is/was, you/him, in/on), its inflections (plurals, tense and
+// -ing forms) and the words of the lesson whose pronunciation differs from
+// one of its own by one phone. Homophones are never competitors: a sentence
+// that sounds the same is the same attempt. Words outside the lesson that
+// merely sound alike are left out: a learner's slip is a word the learner
+// knows, and rare look-alikes would only take the place of a word said with
+// an accent.
+class CompetingWords {
+public:
+    struct Competitor {
+        std::string word;
+        std::vector<std::string> pronunciations;
+    };
+    // The words of the lesson with their pronunciations.
+    using Vocabulary = std::map<std::string, std::vector<std::string>>;
+
+    explicit CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary);
+
+    // Reads the pronunciations of every word that may compete with a word of
+    // the lesson in one pass over the dictionary, so that Of needs none.
+    void Prefetch(const Vocabulary& lesson) const;
+    // The competitors of a word said with these pronunciations, closed-class
+    // partners first, then inflections, then the lesson's words.
+    std::vector<Competitor> Of(const std::string& word, const std::vector<std::string>& pronunciations,
+                               const Vocabulary& lesson) const;
+
+private:
+    std::shared_ptr<const PronouncingDictionary> m_dictionary;
+};
+
+} // namespace lhengine

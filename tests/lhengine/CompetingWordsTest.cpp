@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "CompetingWords.h"
+#include "ModelManifest.h"
+#include "TempFolder.h"
+
+using namespace lhengine;
+
+namespace {
+
+// A small pronouncing dictionary in the model's spelling.
+std::shared_ptr<const PronouncingDictionary> SmallDictionary(testsupport::TempFolder& folder)
+{
+    const std::string path = folder.File("small.dict");
+    std::ofstream(path) << "a AH\na(2) EY\nthe DH AH\nthe(2) DH IY\nhave HH AE V\nhad HH AE D\nhas HH AE Z\n"
+                           "where W EH R\nwhen W EH N\nwere W ER\ndo D UW\ndid D IH D\ncan K AE N\ncould K UH D\n"
+                           "is IH Z\nwas W AA Z\nyou Y UW\nhim HH IH M\nfriend F R EH N D\nfriends F R EH N D Z\n"
+                           "ask AE S K\nasked AE S K T\nto T UW\ntwo T UW\ntoo T UW\nmeet M IY T\nmeat M IY T\n"
+                           "meets M IY T S\nneat N IY T\nseat S IY T\n";
+    auto dictionary = std::make_shared<PronouncingDictionary>();
+    EXPECT_TRUE(dictionary->Load(path));
+    return dictionary;
+}
+
+std::vector<std::string> Names(const std::vector<CompetingWords::Competitor>& competitors)
+{
+    std::vector<std::string> names;
+    for (const auto& competitor : competitors) {
+        names.push_back(competitor.word);
+    }
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
+{
+    testsupport::TempFolder folder;
+    const auto dictionary = SmallDictionary(folder);
+    const CompetingWords competing(dictionary);
+    // The lesson's own words: "seat" is one phone from "meet", "two" sounds
+    // like "to".
+    const CompetingWords::Vocabulary lesson = {{"meet", {"M IY T"}}, {"seat", {"S IY T"}}, {"two", {"T UW"}}};
+
+    struct Case {
+        const char* word;
+        const char* competitor;
+        bool competes;
+    };
+    const Case cases[] = {
+        {"the", "a", true},          // articles
+        {"have", "had", true},       // auxiliaries and tense
+        {"where", "when", true},     // question words
+        {"do", "did", true},         // auxiliaries
+        {"can", "could", true},      // modals
+        {"is", "was", true},         // forms of be
+        {"you", "him", true},        // pronouns
+        {"friend", "friends", true}, // plurals
+        {"ask", "asked", true},      // tense endings
+        {"meet", "meets", true},     // inflections
+        {"meet", "seat", true},      // a lesson word one phone away
+        {"meet", "neat", false},     // one phone away but not a word of the lesson
+        {"meet", "meat", false},     // homophones
+        {"to", "two", false},
+        {"to", "too", false},
+        {"the", "the", false},       // never itself
+    };
+    for (const Case& test : cases) {
+        const std::vector<std::string>* pronunciations = dictionary->Find(test.word);
+        ASSERT_NE(pronunciations, nullptr) << test.word;
+        const std::vector<std::string> names = Names(competing.Of(test.word, *pronunciations, lesson));
+        EXPECT_EQ(Has(names, test.competitor), test.competes) << test.word << " / " << test.competitor;
+    }
+}
+
+TEST(CompetingWords, CompetitorsKeepAllTheirPronunciationsAndUnknownWordsAreSkipped)
+{
+    testsupport::TempFolder folder;
+    const auto dictionary = SmallDictionary(folder);
+    const CompetingWords competing(dictionary);
+    const auto competitors = competing.Of("the", *dictionary->Find("the"), {});
+    const auto a = std::find_if(competitors.begin(), competitors.end(), [](const auto& c) { return c.word == "a"; });
+    ASSERT_NE(a, competitors.end());
+    EXPECT_EQ(a->pronunciations, (std::vector<std::string>{"AH", "EY"}));
+    // "this", "those" and the others of the class are not in this dictionary.
+    EXPECT_FALSE(Has(Names(competitors), "this"));
+    // Without a dictionary only the lesson's words can compete.
+    const CompetingWords bare(nullptr);
+    EXPECT_EQ(Names(bare.Of("meet", {"M IY T"}, {{"seat", {"S IY T"}}})), std::vector<std::string>{"seat"});
+}

@@ -1,0 +1,45 @@
+// A learner's slip - one word said as another a learner may say in its place
+// (an auxiliary, a plural, a tense ending) - fits the audio almost as well as
+// the sentence's own word, so the comparison with the free phones lets it
+// by. In the search of the competing words the slip takes the word's place
+// and the attempt is rejected, while the sentence said as written passes,
+// before the slip and after it.
+#include "EngineFixture.h"
+
+TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
+{
+    using testsupport::Synthesiser;
+    using testsupport::Voice;
+    // Statistical voices trained on recordings of real speakers: their
+    // correct words fit the model well, so only the changed word can tell.
+    const Voice slt{"slt", 0, Synthesiser::Flite};
+    const Voice awb{"awb", 0, Synthesiser::Flite};
+    struct Case {
+        Voice voice;
+        int lesson;
+        const char* sentence;
+        const char* words;
+        const char* slip;
+    };
+    const Case cases[] = {
+        {slt, 3, "Where is the bus stop?", "where is the bus stop", "Where is the bus stops?"},
+        {slt, 5, "What time does the train leave?", "what time does the train leave",
+         "What time does the train leaves?"},
+        {awb, 4, "Do you have it in a larger size?", "do you have it in a larger size",
+         "Did you have it in a larger size?"},
+        {awb, 3, "Where is the bus stop?", "where is the bus stop", "Where was the bus stop?"},
+    };
+    for (const Case& test : cases) {
+        EngineSession session(ModelPath(), {LessonContext(test.lesson)});
+        ASSERT_TRUE(session.Ready()) << session.TakeLog();
+        const platform::PcmSound said = testsupport::SpokenText(test.sentence, test.voice);
+        const platform::PcmSound slip = testsupport::SpokenText(test.slip, test.voice);
+        ASSERT_FALSE(said.samples.empty());
+        ASSERT_FALSE(slip.samples.empty());
+        EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << "\n" << session.TakeLog();
+        session.TakeLog();
+        EXPECT_FALSE(session.Recognize(slip).Accepted(test.words)) << test.slip << "\n" << session.TakeLog();
+        session.TakeLog();
+        EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << " again\n" << session.TakeLog();
+    }
+}
