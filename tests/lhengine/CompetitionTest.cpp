@@ -38,8 +38,15 @@ TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
         ASSERT_FALSE(slip.samples.empty());
         EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << "\n" << session.TakeLog();
         session.TakeLog();
-        EXPECT_FALSE(session.Recognize(slip).Accepted(test.words)) << test.slip << "\n" << session.TakeLog();
-        session.TakeLog();
+        constexpr int kLeadInMs = 400;
+        const EngineSession::Outcome slipped = session.Recognize(slip, kLeadInMs);
+        const std::string log = session.TakeLog();
+        EXPECT_FALSE(slipped.Accepted(test.words)) << test.slip << "\n" << log;
+        EXPECT_NE(log.find("a competing word fits better"), std::string::npos) << test.slip << "\n" << log;
+        // No longer sentence of the lesson goes on from the sentence: the
+        // competitor's verdict comes at the pause, not after the trailing
+        // silence.
+        EXPECT_LT(slipped.endOfSpeechMs, kLeadInMs + slip.LengthMs() + 1200) << test.slip;
         EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << " again\n" << session.TakeLog();
     }
 }
