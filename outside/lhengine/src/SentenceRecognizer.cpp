@@ -135,7 +135,8 @@ bool SentenceRecognizer::AddSentenceWord(const std::string& name, const std::str
     return m_sentenceDecoder->AddWord(name, phones) && m_loopDecoder->AddWord(name, phones);
 }
 
-bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& error)
+bool SentenceRecognizer::AddWordsOf(const ContextData& context, CompetingWords::Vocabulary& vocabulary,
+                                    std::string& error)
 {
     for (const ContextSentence& sentence : context.sentences) {
         for (const std::string& word : sentence.words) {
@@ -145,7 +146,7 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
-                m_vocabulary[word] = {JoinWords(own->second)};
+                vocabulary[word] = {JoinWords(own->second)};
                 continue;
             }
             const std::vector<std::string>* pronunciations =
@@ -161,18 +162,20 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, std::string& err
                     return false;
                 }
             }
-            if (m_vocabulary.count(word) == 0) {
-                m_vocabulary[word] = *pronunciations;
+            if (vocabulary.count(word) == 0) {
+                vocabulary[word] = *pronunciations;
             }
         }
     }
     return true;
 }
 
-void SentenceRecognizer::AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations)
+std::vector<std::string> SentenceRecognizer::AddCompetitorsOf(const std::string& word,
+                                                              const std::vector<std::string>& pronunciations,
+                                                              const CompetingWords::Vocabulary& vocabulary)
 {
-    std::vector<std::string>& names = m_competitorsOf[word];
-    for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, m_vocabulary)) {
+    std::vector<std::string> names;
+    for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
         bool added = true;
         for (std::size_t index = 0; index < competitor.pronunciations.size() && added; ++index) {
@@ -183,6 +186,7 @@ void SentenceRecognizer::AddCompetitorsOf(const std::string& word, const std::ve
             names.push_back(name);
         }
     }
+    return names;
 }
 
 bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
@@ -193,10 +197,9 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
         return false;
     }
     std::map<std::string, std::vector<SentenceEntry>> sentences;
-    m_vocabulary.clear();
-    m_competitorsOf.clear();
+    CompetingWords::Vocabulary vocabulary;
     for (const auto& context : contexts) {
-        if (!AddWordsOf(*context, error)) {
+        if (!AddWordsOf(*context, vocabulary, error)) {
             return false;
         }
         for (std::size_t index = 0; index < context->sentences.size(); ++index) {
@@ -211,9 +214,10 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
             }
         }
     }
-    m_competingWords->Prefetch(m_vocabulary);
-    for (const auto& [word, pronunciations] : m_vocabulary) {
-        AddCompetitorsOf(word, pronunciations);
+    m_competingWords->Prefetch(vocabulary);
+    m_competitorsOf.clear();
+    for (const auto& [word, pronunciations] : vocabulary) {
+        m_competitorsOf[word] = AddCompetitorsOf(word, pronunciations, vocabulary);
     }
     m_sentences = std::move(sentences);
     m_continued.clear();

@@ -89,9 +89,13 @@ private:
         std::string outputText;
         std::string startRule;
     };
-    bool AddWordsOf(const ContextData& context, std::string& error);
-    // Adds the competitors of the word (said these ways) to the search.
-    void AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations);
+    // Adds the words of the context's sentences to the searches, and to the
+    // vocabulary with their pronunciations.
+    bool AddWordsOf(const ContextData& context, CompetingWords::Vocabulary& vocabulary, std::string& error);
+    // Adds the competitors of the word (said these ways) to the loop
+    // decoder's words; the names the competition grammar gives them.
+    std::vector<std::string> AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations,
+                                              const CompetingWords::Vocabulary& vocabulary);
     bool AddSentenceWord(const std::string& name, const std::string& phones);
     bool BuildGrammar();
     // The sentences as a grammar for the sentence search.
@@ -130,8 +134,6 @@ private:
     // Word sequences that begin a longer sentence ("is it far" of "is it far
     // from here").
     std::set<std::string> m_continued;
-    // The words of the sentences with their pronunciations.
-    CompetingWords::Vocabulary m_vocabulary;
     // Word -> the search's names of its competitors ("!had" for "have").
     std::map<std::string, std::vector<std::string>> m_competitorsOf;
     UtteranceScorer m_scorer;
