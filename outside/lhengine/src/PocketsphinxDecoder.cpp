@@ -85,6 +85,17 @@ bool PocketsphinxDecoder::AddWord(const std::string& name, const std::string& ph
     return true;
 }
 
+bool PocketsphinxDecoder::AddWord(const std::string& word, const std::vector<std::string>& pronunciations)
+{
+    for (std::size_t index = 0; index < pronunciations.size(); ++index) {
+        const std::string name = index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
+        if (!AddWord(name, pronunciations[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 fsg_model_s* PocketsphinxDecoder::NewGrammar(const char* name, float languageWeight, int stateCount)
 {
     return fsg_model_init(name, ps_get_logmath(m_decoder), languageWeight, stateCount);

@@ -30,6 +30,9 @@ public:
     // Adds a word (a name such as "to(2)" is an alternate pronunciation of
     // "to"); a word already known is left as it is.
     bool AddWord(const std::string& name, const std::string& phones);
+    // Adds a word said these ways: the first under its own name, the others
+    // as its alternates ("to(2)", "to(3)").
+    bool AddWord(const std::string& word, const std::vector<std::string>& pronunciations);
     // A new grammar with this language weight; the decoder keeps it.
     fsg_model_s* NewGrammar(const char* name, float languageWeight, int stateCount);
     // Hands the grammar to the decoder and makes it the one searched; a

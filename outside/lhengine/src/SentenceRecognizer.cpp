@@ -55,15 +55,14 @@ std::string JoinWords(const std::vector<std::string>& words)
     return joined;
 }
 
-// Feeds the decoder a copy of the cepstra (13 values a frame): a decoder
-// normalises its input in place.
-void FeedCopy(PocketsphinxDecoder& decoder, const float* first, const float* last)
+// Feeds the decoder cepstra, 13 values a frame. The decoder normalises them
+// in place, so it gets a buffer of its own.
+void FeedCepstra(PocketsphinxDecoder& decoder, std::vector<float> cepstra)
 {
-    std::vector<float> copy(first, last);
-    const int frames = static_cast<int>(copy.size() / kCepstralSize);
+    const int frames = static_cast<int>(cepstra.size() / kCepstralSize);
     std::vector<float*> rows(static_cast<std::size_t>(frames));
     for (int frame = 0; frame < frames; ++frame) {
-        rows[static_cast<std::size_t>(frame)] = copy.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
+        rows[static_cast<std::size_t>(frame)] = cepstra.data() + static_cast<std::ptrdiff_t>(frame) * kCepstralSize;
     }
     decoder.ProcessCepstra(rows.data(), frames);
 }
@@ -129,10 +128,10 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
     return true;
 }
 
-bool SentenceRecognizer::AddSentenceWord(const std::string& name, const std::string& phones)
+bool SentenceRecognizer::AddSentenceWord(const std::string& word, const std::vector<std::string>& pronunciations)
 {
     // The loop decoder hears the sentence again beside its competitors.
-    return m_sentenceDecoder->AddWord(name, phones) && m_loopDecoder->AddWord(name, phones);
+    return m_sentenceDecoder->AddWord(word, pronunciations) && m_loopDecoder->AddWord(word, pronunciations);
 }
 
 bool SentenceRecognizer::AddWordsOf(const ContextData& context, CompetingWords::Vocabulary& vocabulary,
@@ -142,11 +141,12 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, CompetingWords::
         for (const std::string& word : sentence.words) {
             const auto own = context.pronunciations.find(word);
             if (own != context.pronunciations.end()) {
-                if (!AddSentenceWord(word, JoinWords(own->second))) {
+                const std::vector<std::string> pronunciation = {JoinWords(own->second)};
+                if (!AddSentenceWord(word, pronunciation)) {
                     error = "\"" + word + "\" could not be added";
                     return false;
                 }
-                vocabulary[word] = {JoinWords(own->second)};
+                vocabulary[word] = pronunciation; // the context's own pronunciation comes first
                 continue;
             }
             const std::vector<std::string>* pronunciations =
@@ -155,16 +155,11 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, CompetingWords::
                 error = "no pronunciation for \"" + word + "\"";
                 return false;
             }
-            for (std::size_t index = 0; index < pronunciations->size(); ++index) {
-                const std::string name = index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
-                if (!AddSentenceWord(name, (*pronunciations)[index])) {
-                    error = "\"" + word + "\" could not be added";
-                    return false;
-                }
+            if (!AddSentenceWord(word, *pronunciations)) {
+                error = "\"" + word + "\" could not be added";
+                return false;
             }
-            if (vocabulary.count(word) == 0) {
-                vocabulary[word] = *pronunciations;
-            }
+            vocabulary.emplace(word, *pronunciations);
         }
     }
     return true;
@@ -177,12 +172,7 @@ std::vector<std::string> SentenceRecognizer::AddCompetitorsOf(const std::string&
     std::vector<std::string> names;
     for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
-        bool added = true;
-        for (std::size_t index = 0; index < competitor.pronunciations.size() && added; ++index) {
-            const std::string variant = index == 0 ? name : name + "(" + std::to_string(index + 1) + ")";
-            added = m_loopDecoder->AddWord(variant, competitor.pronunciations[index]);
-        }
-        if (added) {
+        if (m_loopDecoder->AddWord(name, competitor.pronunciations)) {
             names.push_back(name);
         }
     }
@@ -318,9 +308,10 @@ bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::st
     firstFrame = std::max(firstFrame - kCompetitionMarginFrames, 0);
     lastFrame = std::min(lastFrame + kCompetitionMarginFrames, frameCount - 1);
     if (lastFrame >= firstFrame && m_loopDecoder->StartUtterance()) {
-        const float* cepstra = m_utteranceCepstra.data();
-        FeedCopy(*m_loopDecoder, cepstra + static_cast<std::ptrdiff_t>(firstFrame) * kCepstralSize,
-                 cepstra + static_cast<std::ptrdiff_t>(lastFrame + 1) * kCepstralSize);
+        const auto frame = [this](int index) {
+            return m_utteranceCepstra.begin() + static_cast<std::ptrdiff_t>(index) * kCepstralSize;
+        };
+        FeedCepstra(*m_loopDecoder, std::vector<float>(frame(firstFrame), frame(lastFrame + 1)));
         m_loopDecoder->EndUtterance();
         heard = m_loopDecoder->Hypothesis();
     }
@@ -429,8 +420,8 @@ void SentenceRecognizer::Decode(std::vector<float>& cepstra)
         return;
     }
     m_utteranceCepstra.insert(m_utteranceCepstra.end(), cepstra.begin(), cepstra.end());
-    FeedCopy(*m_sentenceDecoder, cepstra.data(), cepstra.data() + cepstra.size());
-    FeedCopy(*m_loopDecoder, cepstra.data(), cepstra.data() + cepstra.size());
+    FeedCepstra(*m_sentenceDecoder, cepstra);
+    FeedCepstra(*m_loopDecoder, std::move(cepstra));
     cepstra.clear();
 }
 

@@ -96,7 +96,8 @@ private:
     // decoder's words; the names the competition grammar gives them.
     std::vector<std::string> AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations,
                                               const CompetingWords::Vocabulary& vocabulary);
-    bool AddSentenceWord(const std::string& name, const std::string& phones);
+    // Adds a word of the sentences, said these ways, to both decoders.
+    bool AddSentenceWord(const std::string& word, const std::vector<std::string>& pronunciations);
     bool BuildGrammar();
     // The sentences as a grammar for the sentence search.
     fsg_model_s* SentenceGrammar() const;
