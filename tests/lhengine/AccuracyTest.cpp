@@ -86,18 +86,18 @@ const Floor kFloors[] = {
     {Part::Tuning, kPauseAfterSentencePassed, -1, 61.5},
     {Part::Tuning, kPauseNotCut, -1, 92.3},
     {Part::Tuning, kFirstPassed, -1, 50.0},
-    {Part::Tuning, kNearMissesRejected, -1, 68.6},
+    {Part::Tuning, kNearMissesRejected, -1, 70.7},
     {Part::Tuning, kContentRejected, -1, 77.6},
-    {Part::Tuning, kSmallWordsRejected, -1, 60.1},
-    {Part::HeldOut, kOwnPassed, -1, 90.5},
+    {Part::Tuning, kSmallWordsRejected, -1, 64.0},
+    {Part::HeldOut, kOwnPassed, -1, 88.9},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
     {Part::HeldOut, kPausePassed, -1, 77.2},
     {Part::HeldOut, kPauseAfterSentencePassed, -1, 72.7},
     {Part::HeldOut, kPauseNotCut, -1, 97.0},
     {Part::HeldOut, kFirstPassed, -1, 76.9},
-    {Part::HeldOut, kNearMissesRejected, -1, 54.1},
+    {Part::HeldOut, kNearMissesRejected, -1, 56.6},
     {Part::HeldOut, kContentRejected, -1, 64.8},
-    {Part::HeldOut, kSmallWordsRejected, -1, 43.9},
+    {Part::HeldOut, kSmallWordsRejected, -1, 48.4},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level

@@ -19,7 +19,7 @@ std::shared_ptr<const PronouncingDictionary> SmallDictionary(testsupport::TempFo
                            "where W EH R\nwhen W EH N\nwere W ER\ndo D UW\ndid D IH D\ncan K AE N\ncould K UH D\n"
                            "is IH Z\nwas W AA Z\nyou Y UW\nhim HH IH M\nfriend F R EH N D\nfriends F R EH N D Z\n"
                            "ask AE S K\nasked AE S K T\nto T UW\ntwo T UW\ntoo T UW\nmeet M IY T\nmeat M IY T\n"
-                           "meets M IY T S\nneat N IY T\nseat S IY T\n";
+                           "meets M IY T S\nneat N IY T\nseat S IY T\nad AE D\nthis DH IH S\nthi DH IY\n";
     auto dictionary = std::make_shared<PronouncingDictionary>();
     EXPECT_TRUE(dictionary->Load(path));
     return dictionary;
@@ -50,34 +50,44 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
     // like "to".
     const CompetingWords::Vocabulary lesson = {{"meet", {"M IY T"}}, {"seat", {"S IY T"}}, {"two", {"T UW"}}};
 
+    // What the competitor is to the word: a slip of form, another word, or
+    // nothing.
+    enum class Expect { Form, Word, Nothing };
     struct Case {
         const char* word;
         const char* competitor;
-        bool competes;
+        Expect expect;
     };
     const Case cases[] = {
-        {"the", "a", true},          // articles
-        {"have", "had", true},       // auxiliaries and tense
-        {"where", "when", true},     // question words
-        {"do", "did", true},         // auxiliaries
-        {"can", "could", true},      // modals
-        {"is", "was", true},         // forms of be
-        {"you", "him", true},        // pronouns
-        {"friend", "friends", true}, // plurals
-        {"ask", "asked", true},      // tense endings
-        {"meet", "meets", true},     // inflections
-        {"meet", "seat", true},      // a lesson word one phone away
-        {"meet", "neat", false},     // one phone away but not a word of the lesson
-        {"meet", "meat", false},     // homophones
-        {"to", "two", false},
-        {"to", "too", false},
-        {"the", "the", false},       // never itself
+        {"the", "a", Expect::Form},          // articles
+        {"have", "had", Expect::Form},       // auxiliaries and tense
+        {"do", "did", Expect::Form},         // auxiliaries
+        {"can", "could", Expect::Form},      // modals
+        {"is", "was", Expect::Form},         // forms of be
+        {"friend", "friends", Expect::Form}, // plurals
+        {"ask", "asked", Expect::Form},      // tense endings
+        {"meet", "meets", Expect::Form},     // inflections
+        {"a", "ad", Expect::Nothing},        // a closed class's word has no inflections
+        {"this", "thi", Expect::Nothing},
+        {"where", "when", Expect::Word},     // question words
+        {"you", "him", Expect::Word},        // pronouns
+        {"meet", "seat", Expect::Word},      // a lesson word one phone away
+        {"meet", "neat", Expect::Nothing},   // one phone away but not a word of the lesson
+        {"meet", "meat", Expect::Nothing},   // homophones
+        {"to", "two", Expect::Nothing},
+        {"to", "too", Expect::Nothing},
+        {"the", "the", Expect::Nothing},     // never itself
     };
     for (const Case& test : cases) {
         const std::vector<std::string>* pronunciations = dictionary->Find(test.word);
         ASSERT_NE(pronunciations, nullptr) << test.word;
-        const std::vector<std::string> names = Names(competing.Of(test.word, *pronunciations, lesson));
-        EXPECT_EQ(Has(names, test.competitor), test.competes) << test.word << " / " << test.competitor;
+        const auto competitors = competing.Of(test.word, *pronunciations, lesson);
+        const auto found = std::find_if(competitors.begin(), competitors.end(),
+                                        [&test](const auto& competitor) { return competitor.word == test.competitor; });
+        const Expect got = found == competitors.end()                    ? Expect::Nothing
+                           : found->slip == CompetingWords::Slip::Form ? Expect::Form
+                                                                         : Expect::Word;
+        EXPECT_EQ(got, test.expect) << test.word << " / " << test.competitor;
     }
 }
 
@@ -90,8 +100,8 @@ TEST(CompetingWords, CompetitorsKeepAllTheirPronunciationsAndUnknownWordsAreSkip
     const auto a = std::find_if(competitors.begin(), competitors.end(), [](const auto& c) { return c.word == "a"; });
     ASSERT_NE(a, competitors.end());
     EXPECT_EQ(a->pronunciations, (std::vector<std::string>{"AH", "EY"}));
-    // "this", "those" and the others of the class are not in this dictionary.
-    EXPECT_FALSE(Has(Names(competitors), "this"));
+    // "those", "these" and the others of the class are not in this dictionary.
+    EXPECT_FALSE(Has(Names(competitors), "those"));
     // Without a dictionary only the lesson's words can compete.
     const CompetingWords bare(nullptr);
     EXPECT_EQ(Names(bare.Of("meet", {"M IY T"}, {{"seat", {"S IY T"}}})), std::vector<std::string>{"seat"});

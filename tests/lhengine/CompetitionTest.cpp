@@ -1,5 +1,5 @@
 // A learner's slip - one word said as another a learner may say in its place
-// (an auxiliary, a plural, a tense ending) - fits the audio almost as well as
+// (an auxiliary, an article, a plural, a tense ending) - fits the audio almost as well as
 // the sentence's own word, so the comparison with the free phones lets it
 // by. In the search of the competing words the slip takes the word's place
 // and the attempt is rejected, while the sentence said as written passes,
@@ -28,6 +28,11 @@ TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
         {awb, 4, "Do you have it in a larger size?", "do you have it in a larger size",
          "Did you have it in a larger size?"},
         {awb, 3, "Where is the bus stop?", "where is the bus stop", "Where was the bus stop?"},
+        {awb, 3, "Excuse me, is there a bank near here?", "excuse me is there a bank near here",
+         "Excuse me, is there the bank near here?"},
+        {slt, 4, "Sure. Would you like a bag?", "sure would you like a bag", "Sure. Would you like the bag?"},
+        {awb, 1, "See you later.", "see you later", "Sees you later."},
+        {slt, 1, "Where are you from?", "where are you from", "Where were you from?"},
     };
     for (const Case& test : cases) {
         EngineSession session(ModelPath(), {LessonContext(test.lesson)});

@@ -10,33 +10,57 @@ namespace lhengine {
 
 namespace {
 
+struct ClosedClass {
+    CompetingWords::Slip slip;
+    std::vector<std::string_view> members;
+};
+
 // Words of one closed class stand in for each other in a learner's
 // mistakes.
-const std::vector<std::vector<std::string_view>>& ClosedClasses()
+const std::vector<ClosedClass>& ClosedClasses()
 {
-    static const std::vector<std::vector<std::string_view>> classes = {
-        {"a", "an", "the", "this", "that", "these", "those", "some", "any", "my", "your", "his", "her", "its", "our",
-         "their"},
-        {"am", "is", "are", "was", "were", "be", "been", "being"},
-        {"have", "has", "had", "having"},
-        {"do", "does", "did", "done", "doing"},
-        {"can", "could", "will", "would", "shall", "should", "may", "might", "must"},
-        {"i", "you", "he", "she", "it", "we", "they", "me", "him", "her", "us", "them"},
-        {"i'm", "you're", "he's", "she's", "it's", "we're", "they're", "i've", "you've", "we've", "they've", "i'll",
-         "you'll", "he'll", "she'll", "it'll", "we'll", "they'll", "i'd", "you'd", "he'd", "she'd", "we'd", "they'd"},
-        {"what", "where", "when", "who", "whom", "whose", "why", "how", "which"},
-        {"in", "on", "at", "to", "for", "from", "of", "with", "by", "about", "into", "onto", "up", "off"},
-        {"here", "there", "where"},
-        {"now", "then", "than"},
-        {"and", "or", "but", "so"},
-        {"no", "not", "now", "know"},
+    using Slip = CompetingWords::Slip;
+    static const std::vector<ClosedClass> classes = {
+        {Slip::Form,
+         {"a", "an", "the", "this", "that", "these", "those", "some", "any", "my", "your", "his", "her", "its", "our",
+          "their"}},
+        {Slip::Form, {"am", "is", "are", "was", "were", "be", "been", "being"}},
+        {Slip::Form, {"have", "has", "had", "having"}},
+        {Slip::Form, {"do", "does", "did", "done", "doing"}},
+        {Slip::Form, {"can", "could", "will", "would", "shall", "should", "may", "might", "must"}},
+        {Slip::Word, {"i", "you", "he", "she", "it", "we", "they", "me", "him", "her", "us", "them"}},
+        {Slip::Word,
+         {"i'm", "you're", "he's", "she's", "it's", "we're", "they're", "i've", "you've", "we've", "they've", "i'll",
+          "you'll", "he'll", "she'll", "it'll", "we'll", "they'll", "i'd", "you'd", "he'd", "she'd", "we'd", "they'd"}},
+        {Slip::Word, {"what", "where", "when", "who", "whom", "whose", "why", "how", "which"}},
+        {Slip::Word, {"in", "on", "at", "to", "for", "from", "of", "with", "by", "about", "into", "onto", "up", "off"}},
+        {Slip::Word, {"here", "there", "where"}},
+        {Slip::Word, {"now", "then", "than"}},
+        {Slip::Word, {"and", "or", "but", "so"}},
+        {Slip::Word, {"no", "not", "now", "know"}},
     };
     return classes;
 }
 
+bool InClosedClass(const std::string& word)
+{
+    for (const ClosedClass& closedClass : ClosedClasses()) {
+        if (std::find(closedClass.members.begin(), closedClass.members.end(), word) != closedClass.members.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Spellings of the inflections and base forms a word may be confused with.
+// A word of a closed class has none: its forms are the other members of its
+// class, and its spelling with an ending is no form of it ("a" and "ad",
+// "this" and "thi").
 std::vector<std::string> Inflections(const std::string& word)
 {
+    if (InClosedClass(word)) {
+        return {};
+    }
     std::vector<std::string> forms = {word + "s", word + "es", word + "ed", word + "d", word + "ing", word + "'s"};
     const auto endsWith = [&word](std::string_view ending) {
         return word.size() > ending.size() + 1 && word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
@@ -92,8 +116,8 @@ void CompetingWords::Prefetch(const Vocabulary& lesson) const
         return;
     }
     std::vector<std::string> candidates;
-    for (const auto& members : ClosedClasses()) {
-        for (std::string_view member : members) {
+    for (const ClosedClass& closedClass : ClosedClasses()) {
+        for (std::string_view member : closedClass.members) {
             candidates.emplace_back(member);
         }
     }
@@ -111,7 +135,7 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
     std::vector<Competitor> competitors;
     const std::set<std::string> own(pronunciations.begin(), pronunciations.end());
     std::set<std::string> taken = {word};
-    const auto add = [&](const std::string& candidate, const std::vector<std::string>* said) {
+    const auto add = [&](const std::string& candidate, const std::vector<std::string>* said, Slip slip) {
         if (said == nullptr || taken.count(candidate) != 0) {
             return;
         }
@@ -121,21 +145,22 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
             }
         }
         taken.insert(candidate);
-        competitors.push_back({candidate, *said});
+        competitors.push_back({candidate, *said, slip});
     };
     const auto fromDictionary = [this](const std::string& candidate) {
         return m_dictionary != nullptr ? m_dictionary->Find(candidate) : nullptr;
     };
 
-    for (const auto& members : ClosedClasses()) {
+    for (const ClosedClass& closedClass : ClosedClasses()) {
+        const auto& members = closedClass.members;
         if (std::find(members.begin(), members.end(), word) != members.end()) {
             for (std::string_view member : members) {
-                add(std::string(member), fromDictionary(std::string(member)));
+                add(std::string(member), fromDictionary(std::string(member)), closedClass.slip);
             }
         }
     }
     for (const std::string& form : Inflections(word)) {
-        add(form, fromDictionary(form));
+        add(form, fromDictionary(form), Slip::Form);
     }
     for (const auto& [candidate, said] : lesson) {
         bool near = false;
@@ -145,7 +170,7 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
             }
         }
         if (near) {
-            add(candidate, &said);
+            add(candidate, &said, Slip::Word);
         }
     }
     return competitors;

@@ -20,9 +20,14 @@ namespace lhengine {
 // an accent.
 class CompetingWords {
 public:
+    // How a competitor differs from the word: in grammatical form (another
+    // article or determiner, another form of be, have, do or a modal, an
+    // inflection), or as another word.
+    enum class Slip { Form, Word };
     struct Competitor {
         std::string word;
         std::vector<std::string> pronunciations;
+        Slip slip = Slip::Word;
     };
     // The words of the lesson with their pronunciations.
     using Vocabulary = std::map<std::string, std::vector<std::string>>;

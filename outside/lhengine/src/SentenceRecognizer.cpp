@@ -37,7 +37,12 @@ constexpr float kNoEnergy = -1000.0f;
 // How likely the search holds it, before hearing a word, that the learner
 // said a competitor in its place. Small, so that a competitor wins only
 // where it plainly fits the audio better than the word of the sentence.
-constexpr double kCompetitorPrior = 1e-5;
+// A slip of form (the for a, had for have, an ending added or dropped) is
+// the commoner mistake and the smaller difference in sound: a phone or two,
+// often short, that seldom outweighs the prior of another word. It is held
+// ten times likelier.
+constexpr double kWordSlipPrior = 1e-5;
+constexpr double kFormSlipPrior = 1e-4;
 // Frames of silence heard again on either side of the sentence's words when
 // they are held against their competitors: room for the first and last
 // word's edges, without the seconds of silence an utterance may end with.
@@ -165,18 +170,18 @@ bool SentenceRecognizer::AddWordsOf(const ContextData& context, CompetingWords::
     return true;
 }
 
-std::vector<std::string> SentenceRecognizer::AddCompetitorsOf(const std::string& word,
-                                                              const std::vector<std::string>& pronunciations,
-                                                              const CompetingWords::Vocabulary& vocabulary)
+std::vector<SentenceRecognizer::CompetitorArc> SentenceRecognizer::AddCompetitorsOf(
+    const std::string& word, const std::vector<std::string>& pronunciations,
+    const CompetingWords::Vocabulary& vocabulary)
 {
-    std::vector<std::string> names;
+    std::vector<CompetitorArc> arcs;
     for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
         if (m_loopDecoder->AddWord(name, competitor.pronunciations)) {
-            names.push_back(name);
+            arcs.push_back({name, competitor.slip == CompetingWords::Slip::Form ? kFormSlipPrior : kWordSlipPrior});
         }
     }
-    return names;
+    return arcs;
 }
 
 bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const ContextData>>& contexts,
@@ -268,8 +273,6 @@ fsg_model_s* SentenceRecognizer::CompetitionGrammar(const std::vector<std::strin
         decoder.NewGrammar(kCompetitionGrammar, decoder.LanguageWeight(), static_cast<int>(words.size()) + 1);
     grammar->start_state = 0;
     grammar->final_state = static_cast<int>(words.size());
-    const auto competitorPenalty =
-        static_cast<int32>(logmath_log(decoder.LogMath(), kCompetitorPrior) * decoder.LanguageWeight());
     for (std::size_t index = 0; index < words.size(); ++index) {
         const int from = static_cast<int>(index);
         fsg_model_trans_add(grammar, from, from + 1, 0, fsg_model_word_add(grammar, words[index].c_str()));
@@ -277,9 +280,10 @@ fsg_model_s* SentenceRecognizer::CompetitionGrammar(const std::vector<std::strin
         if (competitors == m_competitorsOf.end()) {
             continue;
         }
-        for (const std::string& competitor : competitors->second) {
-            fsg_model_trans_add(grammar, from, from + 1, competitorPenalty,
-                                fsg_model_word_add(grammar, competitor.c_str()));
+        for (const CompetitorArc& competitor : competitors->second) {
+            const auto penalty =
+                static_cast<int32>(logmath_log(decoder.LogMath(), competitor.prior) * decoder.LanguageWeight());
+            fsg_model_trans_add(grammar, from, from + 1, penalty, fsg_model_word_add(grammar, competitor.name.c_str()));
         }
     }
     return grammar;

@@ -85,6 +85,12 @@ public:
     const std::string& LastDecision() const { return m_lastDecision; }
 
 private:
+    // A competitor as the competition grammar names it ("!had"), with how
+    // likely the slip is held to be.
+    struct CompetitorArc {
+        std::string name;
+        double prior = 0.0;
+    };
     struct SentenceEntry {
         std::string outputText;
         std::string startRule;
@@ -93,8 +99,8 @@ private:
     // vocabulary with their pronunciations.
     bool AddWordsOf(const ContextData& context, CompetingWords::Vocabulary& vocabulary, std::string& error);
     // Adds the competitors of the word (said these ways) to the loop
-    // decoder's words; the names the competition grammar gives them.
-    std::vector<std::string> AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations,
+    // decoder's words; their arcs in the competition grammar.
+    std::vector<CompetitorArc> AddCompetitorsOf(const std::string& word, const std::vector<std::string>& pronunciations,
                                               const CompetingWords::Vocabulary& vocabulary);
     // Adds a word of the sentences, said these ways, to both decoders.
     bool AddSentenceWord(const std::string& word, const std::vector<std::string>& pronunciations);
@@ -135,8 +141,8 @@ private:
     // Word sequences that begin a longer sentence ("is it far" of "is it far
     // from here").
     std::set<std::string> m_continued;
-    // Word -> the search's names of its competitors ("!had" for "have").
-    std::map<std::string, std::vector<std::string>> m_competitorsOf;
+    // Word -> its competitors ("!had" for "have").
+    std::map<std::string, std::vector<CompetitorArc>> m_competitorsOf;
     UtteranceScorer m_scorer;
     bool m_inUtterance = false;
     std::uint32_t m_startTimeMs = 0;
