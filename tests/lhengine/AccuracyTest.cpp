@@ -22,6 +22,7 @@
 
 #include "AccuracyCorpus.h"
 #include "BuiltData.h"
+#include "DesktopRuntimeFolder.h"
 #include "EngineSession.h"
 #include "SpeechConditions.h"
 
@@ -342,6 +343,7 @@ std::string CorpusSize(const std::vector<Learner>& learners)
 
 TEST(AccuracyTable, JudgesTheDemoCourseAsTheLessonsDo)
 {
+    const DesktopRuntimeFolder runtime;
     std::vector<Learner> learners;
     std::string error;
     ASSERT_TRUE(AccuracyLearners(QUORVELLAN_COURSE_SOURCES, QUORVELLAN_ENGINE_DICTIONARY, learners, error)) << error;

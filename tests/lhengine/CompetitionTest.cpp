@@ -4,9 +4,61 @@
 // by. In the search of the competing words the slip takes the word's place
 // and the attempt is rejected, while the sentence said as written passes,
 // before the slip and after it.
+//
+// The competition is heard from the senone scores the phone loop logged in
+// the user's runtime folder, or, without one, from the sentence's cepstra
+// scored again: the verdicts are the same either way.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include "EngineFixture.h"
 
-TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
+namespace {
+
+class CompetitionTest : public EngineFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (const char* before = std::getenv("XDG_RUNTIME_DIR")) {
+            m_runtimeBefore = before;
+        }
+        if (GetParam()) {
+            std::filesystem::create_directory(runtime);
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    void TearDown() override
+    {
+        if (m_runtimeBefore) {
+            ::setenv("XDG_RUNTIME_DIR", m_runtimeBefore->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+    // Files anywhere under the runtime folder.
+    std::size_t FilesInRuntime() const
+    {
+        std::size_t files = 0;
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime, failed)) {
+            files += entry.is_regular_file() ? 1 : 0;
+        }
+        return files;
+    }
+
+    const std::filesystem::path runtime = folder.Path() / "runtime";
+
+private:
+    std::optional<std::string> m_runtimeBefore;
+};
+
+} // namespace
+
+TEST_P(CompetitionTest, AWordSaidAsOneThatCompetesWithItIsRejected)
 {
     using testsupport::Synthesiser;
     using testsupport::Voice;
@@ -53,5 +105,14 @@ TEST_F(EngineFixture, AWordSaidAsOneThatCompetesWithItIsRejected)
         // silence.
         EXPECT_LT(slipped.endOfSpeechMs, kLeadInMs + slip.LengthMs() + 1200) << test.slip;
         EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << " again\n" << session.TakeLog();
+        // No senone log outlives the verdict on its utterance.
+        EXPECT_EQ(FilesInRuntime(), 0u) << test.sentence;
     }
+    // The engine's log folder goes with the engine.
+    EXPECT_TRUE(!std::filesystem::exists(runtime) || std::filesystem::is_empty(runtime));
 }
+
+INSTANTIATE_TEST_SUITE_P(RuntimeFolder, CompetitionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FromTheSenoneLog" : "FromTheCepstra";
+                         });

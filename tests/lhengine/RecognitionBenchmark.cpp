@@ -33,6 +33,7 @@
 #include "AccuracyCorpus.h"
 #include "Audiscern.h"
 #include "BuiltData.h"
+#include "DesktopRuntimeFolder.h"
 #include "EngineSession.h"
 #include "SoundFixtures.h"
 #include "SpeechSynthesis.h"
@@ -311,6 +312,10 @@ void RealTimeFactor(benchmark::State& state)
 }
 BENCHMARK(RealTimeFactor)->Unit(benchmark::kSecond)->Iterations(1);
 
+} // namespace
+
+namespace {
+const DesktopRuntimeFolder kRuntime;
 } // namespace
 
 BENCHMARK_MAIN();

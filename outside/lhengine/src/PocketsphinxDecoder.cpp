@@ -6,6 +6,7 @@
 #include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace lhengine {
@@ -34,7 +35,7 @@ std::string BaseWord(const std::string& word)
 }
 
 std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::string& modelFolder, int sampleRate,
-                                                                 std::string& error)
+                                                                 std::string& error, const std::string& senoneLogFolder)
 {
     SilenceDecoderLog();
     const std::string rate = std::to_string(sampleRate);
@@ -53,6 +54,9 @@ std::unique_ptr<PocketsphinxDecoder> PocketsphinxDecoder::Create(const std::stri
     if (config == nullptr) {
         error = "the decoder settings were refused";
         return nullptr;
+    }
+    if (!senoneLogFolder.empty()) {
+        cmd_ln_set_str_r(config, "-senlogdir", senoneLogFolder.c_str());
     }
     ps_decoder_t* decoder = ps_init(config);
     cmd_ln_free_r(config);
@@ -153,6 +157,20 @@ bool PocketsphinxDecoder::EndUtterance()
     }
     m_inUtterance = false;
     return ps_end_utt(m_decoder) == 0;
+}
+
+bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path)
+{
+    if (m_inUtterance) {
+        return false;
+    }
+    FILE* log = std::fopen(path.c_str(), "rb");
+    if (log == nullptr) {
+        return false;
+    }
+    const bool decoded = ps_decode_senscr(m_decoder, log) >= 0;
+    std::fclose(log);
+    return decoded;
 }
 
 std::string PocketsphinxDecoder::Hypothesis() const

@@ -21,8 +21,10 @@ namespace lhengine {
 // be compared.
 class PocketsphinxDecoder {
 public:
+    // With a senone log folder, each utterance's senone scores are written
+    // there, one file an utterance, for DecodeSenoneLog.
     static std::unique_ptr<PocketsphinxDecoder> Create(const std::string& modelFolder, int sampleRate,
-                                                      std::string& error);
+                                                      std::string& error, const std::string& senoneLogFolder = {});
     ~PocketsphinxDecoder();
     PocketsphinxDecoder(const PocketsphinxDecoder&) = delete;
     PocketsphinxDecoder& operator=(const PocketsphinxDecoder&) = delete;
@@ -51,6 +53,9 @@ public:
     bool ProcessCepstra(float** frames, int frameCount);
     bool EndUtterance();
     bool InUtterance() const { return m_inUtterance; }
+    // Searches the current grammar over senone scores logged by an earlier
+    // utterance, as one utterance.
+    bool DecodeSenoneLog(const std::string& path);
 
     // The best path so far (words, alternates folded), or at the end.
     std::string Hypothesis() const;

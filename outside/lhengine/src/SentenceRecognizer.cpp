@@ -96,7 +96,9 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
     if (m_sentenceDecoder == nullptr) {
         return false;
     }
-    m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
+    m_senoneLogs = std::make_unique<SenoneLogFolder>();
+    m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error,
+                                                m_senoneLogs->Available() ? m_senoneLogs->Path() : std::string());
     if (m_loopDecoder == nullptr) {
         m_sentenceDecoder.reset();
         return false;
@@ -296,6 +298,31 @@ bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::st
         m_loopDecoder->SelectGrammar(kLoopGrammar);
         return false;
     }
+    if (!HearLoggedUtterance(heard)) {
+        HearSentenceAgain(heard);
+    }
+    m_loopDecoder->SelectGrammar(kLoopGrammar);
+    return heard.find(kCompetitorMark) != std::string::npos;
+}
+
+bool SentenceRecognizer::HearLoggedUtterance(std::string& heard)
+{
+    if (!m_senoneLogs->Available()) {
+        return false;
+    }
+    const int frames = m_loopDecoder->FrameCount();
+    const std::string log = m_senoneLogs->LastLog();
+    // A log cut short (a full runtime folder) would judge only part of the
+    // utterance.
+    if (frames <= 0 || log.empty() || !m_loopDecoder->DecodeSenoneLog(log) || m_loopDecoder->FrameCount() != frames) {
+        return false;
+    }
+    heard = m_loopDecoder->Hypothesis();
+    return true;
+}
+
+void SentenceRecognizer::HearSentenceAgain(std::string& heard)
+{
     if (m_startMean.size() == kCepstralSize) {
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
@@ -319,18 +346,19 @@ bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::st
         m_loopDecoder->EndUtterance();
         heard = m_loopDecoder->Hypothesis();
     }
-    m_loopDecoder->SelectGrammar(kLoopGrammar);
-    return heard.find(kCompetitorMark) != std::string::npos;
 }
 
 std::vector<Hypothesis> SentenceRecognizer::HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses,
                                                                    const std::string& words)
 {
     if (hypotheses.empty()) {
+        m_senoneLogs->Clear();
         return hypotheses;
     }
     std::string heard;
-    if (CompetitorTakesAPlace(words, heard)) {
+    const bool competitorWon = CompetitorTakesAPlace(words, heard);
+    m_senoneLogs->Clear();
+    if (competitorWon) {
         // The scorer's line ("accepted \"...\" with 87: ...") says how close it was.
         const std::string scored = m_lastDecision.substr(m_lastDecision.find('"'));
         m_lastDecision =
@@ -437,6 +465,7 @@ void SentenceRecognizer::StartDecoding()
         m_sentenceDecoder->SetCepstralMean(m_startMean);
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
+    m_senoneLogs->Clear();
     m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
     if (m_inUtterance) {
         Decode(m_pendingCepstra);
@@ -496,6 +525,7 @@ void SentenceRecognizer::AbandonUtterance()
 {
     if (IsOpen()) {
         EndSearches();
+        m_senoneLogs->Clear();
     }
     m_inUtterance = false;
     m_holdingBack = false;

@@ -12,6 +12,7 @@
 #include "ModelManifest.h"
 #include "PocketsphinxDecoder.h"
 #include "PronouncingDictionary.h"
+#include "SenoneLogFolder.h"
 #include "SpeakerProfile.h"
 #include "UtteranceScorer.h"
 
@@ -39,7 +40,9 @@ struct Hypothesis {
 // competitors never enter the sentence search, so they cannot cost it a
 // path it would have found without them; and that last hearing runs on the
 // phone loop's decoder once its search is over, so it needs no acoustic
-// model of its own.
+// model of its own. It hears the senone scores the phone loop logged (in the
+// user's runtime folder), so no frame is scored twice; without a log it
+// scores the frames of the sentence's words again.
 //
 // The searches normalise by a cepstral mean. The first half second of
 // voiced speech of every utterance is held back until its own mean is
@@ -110,9 +113,14 @@ private:
     // The sentence of these words, every word beside its competitors, as a
     // grammar for the loop decoder.
     fsg_model_s* CompetitionGrammar(const std::vector<std::string>& words) const;
-    // Hears the whole utterance again through CompetitionGrammar; true when
-    // a competitor took a word's place (heard: what the search found).
+    // Hears the utterance again through CompetitionGrammar; true when a
+    // competitor took a word's place (heard: what the search found).
     bool CompetitorTakesAPlace(const std::string& words, std::string& heard);
+    // From the senone scores the phone loop logged: the whole utterance,
+    // without scoring a frame again. False when there is no whole log.
+    bool HearLoggedUtterance(std::string& heard);
+    // From the cepstra: the sentence's words and a margin, scored again.
+    void HearSentenceAgain(std::string& heard);
     // The hypotheses of the sentence of these words, or none when a
     // competitor takes the place of one of its words.
     std::vector<Hypothesis> HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses, const std::string& words);
@@ -133,6 +141,9 @@ private:
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
     std::unique_ptr<CompetingWords> m_competingWords;
+    // Where the phone loop logs its senone scores (declared before the
+    // decoders, so removed after the decoder that writes there is gone).
+    std::unique_ptr<SenoneLogFolder> m_senoneLogs;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     // The phone loop, and after it the competition of one sentence.
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;

@@ -1,0 +1,57 @@
+#include "SenoneLogFolder.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace lhengine {
+
+SenoneLogFolder::SenoneLogFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        return;
+    }
+    std::string folder = std::string(runtime) + "/quorvellan-senones-XXXXXX";
+    if (mkdtemp(folder.data()) != nullptr) { // private to the user, 0700
+        m_path = folder;
+    }
+}
+
+SenoneLogFolder::~SenoneLogFolder()
+{
+    if (Available()) {
+        std::error_code failed;
+        std::filesystem::remove_all(m_path, failed);
+    }
+}
+
+std::string SenoneLogFolder::LastLog() const
+{
+    std::string last;
+    std::filesystem::file_time_type lastWritten;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path, failed)) {
+        const auto written = entry.last_write_time(failed);
+        // Logs are named by the utterance's number, so the name breaks a tie.
+        if (last.empty() || written > lastWritten || (written == lastWritten && entry.path().string() > last)) {
+            last = entry.path().string();
+            lastWritten = written;
+        }
+    }
+    return last;
+}
+
+void SenoneLogFolder::Clear() const
+{
+    if (!Available()) {
+        return;
+    }
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path, failed)) {
+        std::filesystem::remove(entry.path(), failed);
+    }
+}
+
+} // namespace lhengine
