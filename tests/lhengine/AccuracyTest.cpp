@@ -22,7 +22,7 @@
 
 #include "AccuracyCorpus.h"
 #include "BuiltData.h"
-#include "DesktopRuntimeFolder.h"
+#include "RuntimeFolder.h"
 #include "EngineSession.h"
 #include "SpeechConditions.h"
 

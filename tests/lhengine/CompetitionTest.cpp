@@ -8,11 +8,11 @@
 // The competition is heard from the senone scores the phone loop logged in
 // the user's runtime folder, or, without one, from the sentence's cepstra
 // scored again: the verdicts are the same either way.
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "EngineFixture.h"
+#include "RuntimeFolder.h"
 
 namespace {
 
@@ -20,24 +20,14 @@ class CompetitionTest : public EngineFixture, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        if (const char* before = std::getenv("XDG_RUNTIME_DIR")) {
-            m_runtimeBefore = before;
-        }
         if (GetParam()) {
             std::filesystem::create_directory(runtime);
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            m_runtimeScope.emplace(runtime.string());
         } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
+            m_runtimeScope.emplace(std::nullopt);
         }
     }
-    void TearDown() override
-    {
-        if (m_runtimeBefore) {
-            ::setenv("XDG_RUNTIME_DIR", m_runtimeBefore->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
+    void TearDown() override { m_runtimeScope.reset(); }
 
     // Files anywhere under the runtime folder.
     std::size_t FilesInRuntime() const
@@ -53,7 +43,7 @@ protected:
     const std::filesystem::path runtime = folder.Path() / "runtime";
 
 private:
-    std::optional<std::string> m_runtimeBefore;
+    std::optional<ScopedRuntimeFolder> m_runtimeScope;
 };
 
 } // namespace

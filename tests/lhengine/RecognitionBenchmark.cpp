@@ -33,7 +33,7 @@
 #include "AccuracyCorpus.h"
 #include "Audiscern.h"
 #include "BuiltData.h"
-#include "DesktopRuntimeFolder.h"
+#include "RuntimeFolder.h"
 #include "EngineSession.h"
 #include "SoundFixtures.h"
 #include "SpeechSynthesis.h"

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,16 +30,11 @@ SenoneLogFolder::~SenoneLogFolder()
 
 std::string SenoneLogFolder::LastLog() const
 {
+    // A log is named by its utterance's number, zero-padded.
     std::string last;
-    std::filesystem::file_time_type lastWritten;
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(m_path, failed)) {
-        const auto written = entry.last_write_time(failed);
-        // Logs are named by the utterance's number, so the name breaks a tie.
-        if (last.empty() || written > lastWritten || (written == lastWritten && entry.path().string() > last)) {
-            last = entry.path().string();
-            lastWritten = written;
-        }
+        last = std::max(last, entry.path().string());
     }
     return last;
 }

@@ -176,11 +176,16 @@ std::vector<SentenceRecognizer::CompetitorArc> SentenceRecognizer::AddCompetitor
     const std::string& word, const std::vector<std::string>& pronunciations,
     const CompetingWords::Vocabulary& vocabulary)
 {
+    const auto penalty = [this](double prior) {
+        return static_cast<int32>(logmath_log(m_loopDecoder->LogMath(), prior) * m_loopDecoder->LanguageWeight());
+    };
+    const std::int32_t formPenalty = penalty(kFormSlipPrior);
+    const std::int32_t wordPenalty = penalty(kWordSlipPrior);
     std::vector<CompetitorArc> arcs;
     for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
         if (m_loopDecoder->AddWord(name, competitor.pronunciations)) {
-            arcs.push_back({name, competitor.slip == CompetingWords::Slip::Form ? kFormSlipPrior : kWordSlipPrior});
+            arcs.push_back({name, competitor.slip == CompetingWords::Slip::Form ? formPenalty : wordPenalty});
         }
     }
     return arcs;
@@ -283,9 +288,8 @@ fsg_model_s* SentenceRecognizer::CompetitionGrammar(const std::vector<std::strin
             continue;
         }
         for (const CompetitorArc& competitor : competitors->second) {
-            const auto penalty =
-                static_cast<int32>(logmath_log(decoder.LogMath(), competitor.prior) * decoder.LanguageWeight());
-            fsg_model_trans_add(grammar, from, from + 1, penalty, fsg_model_word_add(grammar, competitor.name.c_str()));
+            fsg_model_trans_add(grammar, from, from + 1, competitor.penalty,
+                                fsg_model_word_add(grammar, competitor.name.c_str()));
         }
     }
     return grammar;
@@ -351,13 +355,9 @@ void SentenceRecognizer::HearSentenceAgain(std::string& heard)
 std::vector<Hypothesis> SentenceRecognizer::HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses,
                                                                    const std::string& words)
 {
-    if (hypotheses.empty()) {
-        m_senoneLogs->Clear();
-        return hypotheses;
-    }
     std::string heard;
-    const bool competitorWon = CompetitorTakesAPlace(words, heard);
-    m_senoneLogs->Clear();
+    const bool competitorWon = !hypotheses.empty() && CompetitorTakesAPlace(words, heard);
+    m_senoneLogs->Clear(); // the utterance is judged
     if (competitorWon) {
         // The scorer's line ("accepted \"...\" with 87: ...") says how close it was.
         const std::string scored = m_lastDecision.substr(m_lastDecision.find('"'));
@@ -465,7 +465,6 @@ void SentenceRecognizer::StartDecoding()
         m_sentenceDecoder->SetCepstralMean(m_startMean);
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
-    m_senoneLogs->Clear();
     m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
     if (m_inUtterance) {
         Decode(m_pendingCepstra);

@@ -88,11 +88,12 @@ public:
     const std::string& LastDecision() const { return m_lastDecision; }
 
 private:
-    // A competitor as the competition grammar names it ("!had"), with how
-    // likely the slip is held to be.
+    // A competitor as the competition grammar names it ("!had"), with the
+    // penalty of its arc: how likely the slip is held to be, weighted as the
+    // loop decoder weighs its grammars.
     struct CompetitorArc {
         std::string name;
-        double prior = 0.0;
+        std::int32_t penalty = 0;
     };
     struct SentenceEntry {
         std::string outputText;
