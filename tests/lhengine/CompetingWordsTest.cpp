@@ -19,7 +19,8 @@ std::shared_ptr<const PronouncingDictionary> SmallDictionary(testsupport::TempFo
                            "where W EH R\nwhen W EH N\nwere W ER\ndo D UW\ndid D IH D\ncan K AE N\ncould K UH D\n"
                            "is IH Z\nwas W AA Z\nyou Y UW\nhim HH IH M\nfriend F R EH N D\nfriends F R EH N D Z\n"
                            "ask AE S K\nasked AE S K T\nto T UW\ntwo T UW\ntoo T UW\nmeet M IY T\nmeat M IY T\n"
-                           "meets M IY T S\nneat N IY T\nseat S IY T\nad AE D\nthis DH IH S\nthi DH IY\n";
+                           "meets M IY T S\nneat N IY T\nseat S IY T\nad AE D\nthis DH IH S\nthi DH IY\n"
+                           "please P L IY Z\npleased P L IY Z D\n";
     auto dictionary = std::make_shared<PronouncingDictionary>();
     EXPECT_TRUE(dictionary->Load(path));
     return dictionary;
@@ -69,6 +70,7 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
         {"meet", "meets", Expect::Form},     // inflections
         {"a", "ad", Expect::Nothing},        // a closed class's word has no inflections
         {"this", "thi", Expect::Nothing},
+        {"please", "pleased", Expect::Nothing}, // nor has an interjection
         {"where", "when", Expect::Word},     // question words
         {"you", "him", Expect::Word},        // pronouns
         {"meet", "seat", Expect::Word},      // a lesson word one phone away

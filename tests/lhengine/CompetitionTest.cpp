@@ -5,9 +5,11 @@
 // and the attempt is rejected, while the sentence said as written passes,
 // before the slip and after it.
 //
-// The competition is heard from the senone scores the phone loop logged in
-// the user's runtime folder, or, without one, from the sentence's cepstra
-// scored again: the verdicts are the same either way.
+// The phone loop and the competition are searched over the senone scores
+// the sentence search logged in the user's runtime folder, or, without one,
+// the phone loop hears the utterance beside the sentence search and the
+// competition scores the sentence's cepstra again: the verdicts are the
+// same either way.
 #include <filesystem>
 #include <optional>
 

@@ -52,13 +52,23 @@ bool InClosedClass(const std::string& word)
     return false;
 }
 
+// Words said as they stand, never inflected.
+bool IsInterjection(const std::string& word)
+{
+    static const std::set<std::string_view> interjections = {"hello", "hi",  "hey", "please", "okay", "ok",
+                                                             "yes",   "yeah", "sorry", "bye",  "goodbye", "oh"};
+    return interjections.count(word) != 0;
+}
+
 // Spellings of the inflections and base forms a word may be confused with.
 // A word of a closed class has none: its forms are the other members of its
 // class, and its spelling with an ending is no form of it ("a" and "ad",
-// "this" and "thi").
+// "this" and "thi"). Nor has an interjection, whose spelling with an ending
+// is another word that no learner would say in its place ("please" and
+// "pleased").
 std::vector<std::string> Inflections(const std::string& word)
 {
-    if (InClosedClass(word)) {
+    if (InClosedClass(word) || IsInterjection(word)) {
         return {};
     }
     std::vector<std::string> forms = {word + "s", word + "es", word + "ed", word + "d", word + "ing", word + "'s"};

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "SenoneLogWindow.h"
+
 namespace lhengine {
 
 namespace {
@@ -159,18 +161,29 @@ bool PocketsphinxDecoder::EndUtterance()
     return ps_end_utt(m_decoder) == 0;
 }
 
-bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path)
+bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path, int firstFrame)
 {
     if (m_inUtterance) {
         return false;
     }
-    FILE* log = std::fopen(path.c_str(), "rb");
+    std::string window;
+    if (firstFrame > 0 && !SenoneLogWindow(path, firstFrame, window)) {
+        return false;
+    }
+    FILE* log = firstFrame > 0 ? fmemopen(window.data(), window.size(), "rb") : std::fopen(path.c_str(), "rb");
     if (log == nullptr) {
         return false;
     }
     const bool decoded = ps_decode_senscr(m_decoder, log) >= 0;
     std::fclose(log);
     return decoded;
+}
+
+void PocketsphinxDecoder::FlushSenoneLog() const
+{
+    // The library writes the log through a stream of its own that its
+    // interface does not give out; flushing every output stream reaches it.
+    std::fflush(nullptr);
 }
 
 std::string PocketsphinxDecoder::Hypothesis() const

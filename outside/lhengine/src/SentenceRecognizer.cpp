@@ -92,13 +92,14 @@ bool SentenceRecognizer::Open(const ModelManifest& manifest, std::shared_ptr<con
     m_dictionary = std::move(dictionary);
     m_competingWords = std::make_unique<CompetingWords>(m_dictionary);
     m_typicalMean = manifest.cepstralMean.size() == kCepstralSize ? manifest.cepstralMean : std::vector<float>{};
-    m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
+    m_senoneLogs = std::make_unique<SenoneLogFolder>();
+    m_loopHearsLog = m_senoneLogs->Available();
+    m_sentenceDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error,
+                                                    m_loopHearsLog ? m_senoneLogs->Path() : std::string());
     if (m_sentenceDecoder == nullptr) {
         return false;
     }
-    m_senoneLogs = std::make_unique<SenoneLogFolder>();
-    m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error,
-                                                m_senoneLogs->Available() ? m_senoneLogs->Path() : std::string());
+    m_loopDecoder = PocketsphinxDecoder::Create(manifest.modelFolder, manifest.sampleRate, error);
     if (m_loopDecoder == nullptr) {
         m_sentenceDecoder.reset();
         return false;
@@ -302,37 +303,48 @@ bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::st
         m_loopDecoder->SelectGrammar(kLoopGrammar);
         return false;
     }
-    if (!HearLoggedUtterance(heard)) {
-        HearSentenceAgain(heard);
-    }
+    const bool heardAgain = SearchLoggedScores() || HearSentenceAgain();
+    heard = heardAgain ? m_loopDecoder->Hypothesis() : std::string();
     m_loopDecoder->SelectGrammar(kLoopGrammar);
     return heard.find(kCompetitorMark) != std::string::npos;
 }
 
-bool SentenceRecognizer::HearLoggedUtterance(std::string& heard)
+bool SentenceRecognizer::SearchLoggedScores(int firstFrame)
 {
-    if (!m_senoneLogs->Available()) {
+    if (!m_loopHearsLog) {
         return false;
     }
-    const int frames = m_loopDecoder->FrameCount();
+    const int frames = m_sentenceDecoder->FrameCount();
+    m_sentenceDecoder->FlushSenoneLog();
     const std::string log = m_senoneLogs->LastLog();
     // A log cut short (a full runtime folder) would judge only part of the
     // utterance.
-    if (frames <= 0 || log.empty() || !m_loopDecoder->DecodeSenoneLog(log) || m_loopDecoder->FrameCount() != frames) {
-        return false;
-    }
-    heard = m_loopDecoder->Hypothesis();
-    return true;
+    return frames > firstFrame && !log.empty() && m_loopDecoder->DecodeSenoneLog(log, firstFrame) &&
+           m_loopDecoder->FrameCount() == frames - firstFrame;
 }
 
-void SentenceRecognizer::HearSentenceAgain(std::string& heard)
+bool SentenceRecognizer::HearCepstraAgain(int firstFrame, int lastFrame)
 {
     if (m_startMean.size() == kCepstralSize) {
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
-    // The sentence's words and a margin about them.
     const int frameCount = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
-    int firstFrame = frameCount;
+    firstFrame = std::max(firstFrame, 0);
+    lastFrame = std::min(lastFrame, frameCount - 1);
+    if (lastFrame < firstFrame || !m_loopDecoder->StartUtterance()) {
+        return false;
+    }
+    const auto frame = [this](int index) {
+        return m_utteranceCepstra.begin() + static_cast<std::ptrdiff_t>(index) * kCepstralSize;
+    };
+    FeedCepstra(*m_loopDecoder, std::vector<float>(frame(firstFrame), frame(lastFrame + 1)));
+    return m_loopDecoder->EndUtterance();
+}
+
+bool SentenceRecognizer::HearSentenceAgain()
+{
+    // The sentence's words and a margin about them.
+    int firstFrame = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
     int lastFrame = -1;
     for (const PathSegment& segment : m_sentenceDecoder->Segments()) {
         if (!segment.filler) {
@@ -340,16 +352,33 @@ void SentenceRecognizer::HearSentenceAgain(std::string& heard)
             lastFrame = std::max(lastFrame, segment.lastFrame);
         }
     }
-    firstFrame = std::max(firstFrame - kCompetitionMarginFrames, 0);
-    lastFrame = std::min(lastFrame + kCompetitionMarginFrames, frameCount - 1);
-    if (lastFrame >= firstFrame && m_loopDecoder->StartUtterance()) {
-        const auto frame = [this](int index) {
-            return m_utteranceCepstra.begin() + static_cast<std::ptrdiff_t>(index) * kCepstralSize;
-        };
-        FeedCepstra(*m_loopDecoder, std::vector<float>(frame(firstFrame), frame(lastFrame + 1)));
-        m_loopDecoder->EndUtterance();
-        heard = m_loopDecoder->Hypothesis();
+    return HearCepstraAgain(firstFrame - kCompetitionMarginFrames, lastFrame + kCompetitionMarginFrames);
+}
+
+std::vector<PathSegment> SentenceRecognizer::LoopPath()
+{
+    if (!m_loopHearsLog) {
+        return m_loopDecoder->Segments();
     }
+    // The loop's path through the frames long past stays as it was, so the
+    // search goes on from where the last one's last segment began (in the
+    // pause the utterance was judged at), not from the first frame: an
+    // utterance judged at many pauses is searched about once.
+    const int resumeFrame = m_loopPath.empty() ? 0 : m_loopPath.back().firstFrame;
+    if (SearchLoggedScores(resumeFrame)) {
+        while (!m_loopPath.empty() && m_loopPath.back().firstFrame >= resumeFrame) {
+            m_loopPath.pop_back();
+        }
+        for (PathSegment segment : m_loopDecoder->Segments()) {
+            segment.firstFrame += resumeFrame;
+            segment.lastFrame += resumeFrame;
+            m_loopPath.push_back(std::move(segment));
+        }
+        return m_loopPath;
+    }
+    m_loopPath.clear();
+    const int lastFrame = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize) - 1;
+    return HearCepstraAgain(0, lastFrame) ? m_loopDecoder->Segments() : std::vector<PathSegment>{};
 }
 
 std::vector<Hypothesis> SentenceRecognizer::HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses,
@@ -386,6 +415,7 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     m_holdingBack = true;
     m_endedEarly = false;
     m_earlyHypotheses.clear();
+    m_loopPath.clear();
     fe_start_stream(m_estimator);
     fe_start_utt(m_estimator);
 }
@@ -452,8 +482,10 @@ void SentenceRecognizer::Decode(std::vector<float>& cepstra)
         return;
     }
     m_utteranceCepstra.insert(m_utteranceCepstra.end(), cepstra.begin(), cepstra.end());
-    FeedCepstra(*m_sentenceDecoder, cepstra);
-    FeedCepstra(*m_loopDecoder, std::move(cepstra));
+    if (!m_loopHearsLog) {
+        FeedCepstra(*m_loopDecoder, cepstra);
+    }
+    FeedCepstra(*m_sentenceDecoder, std::move(cepstra));
     cepstra.clear();
 }
 
@@ -465,7 +497,7 @@ void SentenceRecognizer::StartDecoding()
         m_sentenceDecoder->SetCepstralMean(m_startMean);
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
-    m_inUtterance = m_sentenceDecoder->StartUtterance() && m_loopDecoder->StartUtterance();
+    m_inUtterance = m_sentenceDecoder->StartUtterance() && (m_loopHearsLog || m_loopDecoder->StartUtterance());
     if (m_inUtterance) {
         Decode(m_pendingCepstra);
     }
@@ -566,7 +598,7 @@ std::vector<Hypothesis> SentenceRecognizer::Judge()
         segment.energy = MeanEnergy(segment.firstFrame, segment.lastFrame);
     }
     std::vector<LoopSegment> loop;
-    for (const PathSegment& segment : m_loopDecoder->Segments()) {
+    for (const PathSegment& segment : LoopPath()) {
         loop.push_back({segment.firstFrame, segment.lastFrame, segment.acousticScore});
     }
     const std::vector<double> deficits = m_scorer.SegmentDeficits(path, loop);

@@ -117,11 +117,20 @@ private:
     // Hears the utterance again through CompetitionGrammar; true when a
     // competitor took a word's place (heard: what the search found).
     bool CompetitorTakesAPlace(const std::string& words, std::string& heard);
-    // From the senone scores the phone loop logged: the whole utterance,
-    // without scoring a frame again. False when there is no whole log.
-    bool HearLoggedUtterance(std::string& heard);
-    // From the cepstra: the sentence's words and a margin, scored again.
-    void HearSentenceAgain(std::string& heard);
+    // Searches the loop decoder's grammar over the senone scores the
+    // sentence search logged, the utterance so far from that frame on,
+    // without scoring a frame again. False when there is no log holding
+    // every frame.
+    bool SearchLoggedScores(int firstFrame = 0);
+    // Searches the loop decoder's grammar over these frames of the
+    // utterance's cepstra, scored again; false when there are none.
+    bool HearCepstraAgain(int firstFrame, int lastFrame);
+    // The sentence's words and a margin about them, from the cepstra.
+    bool HearSentenceAgain();
+    // The phone loop's path over the utterance so far: from the log, or
+    // from the search that heard the utterance beside the sentence search
+    // where there is no log.
+    std::vector<PathSegment> LoopPath();
     // The hypotheses of the sentence of these words, or none when a
     // competitor takes the place of one of its words.
     std::vector<Hypothesis> HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses, const std::string& words);
@@ -142,9 +151,15 @@ private:
 
     std::shared_ptr<const PronouncingDictionary> m_dictionary;
     std::unique_ptr<CompetingWords> m_competingWords;
-    // Where the phone loop logs its senone scores (declared before the
+    // Where the sentence search logs its senone scores (declared before the
     // decoders, so removed after the decoder that writes there is gone).
     std::unique_ptr<SenoneLogFolder> m_senoneLogs;
+    // The phone loop and the competition are searched over that log after
+    // the sentence search, which alone scores the frames as they come; with
+    // no runtime folder the phone loop hears the utterance as it comes too.
+    bool m_loopHearsLog = false;
+    // The phone loop's path over the utterance as last searched from the log.
+    std::vector<PathSegment> m_loopPath;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     // The phone loop, and after it the competition of one sentence.
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
