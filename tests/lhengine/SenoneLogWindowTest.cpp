@@ -69,7 +69,11 @@ TEST(SenoneLogWindow, KeepsTheHeaderAndTheFramesFromTheFirstOneAsked)
         {"after a frame of some senones", log, 2, true, header + frames[2]},
         {"past the last frame", log, 3, false, {}},
         {"before the first frame", log, -1, false, {}},
-        {"a frame cut short", header + frames[0].substr(0, 5), 1, false, {}},
+        // A log still being written ends in part of a frame.
+        {"a last frame cut short", log + frames[0].substr(0, 5), 1, true, header + frames[1] + frames[2]},
+        {"a last frame cut short in its count", log + frames[0].substr(0, 1), 0, true, log},
+        {"only a frame cut short", header + frames[0].substr(0, 5), 0, false, {}},
+        {"a frame cut short before the first asked", header + frames[0].substr(0, 5), 1, false, {}},
         {"no senone count", Header("version 0.1\n") + frames[0] + frames[1], 1, false, {}},
         {"no byte-order mark", "s3\nn_sen 4\nendhdr\n" + frames[0], 0, false, {}},
         {"no header", frames[0] + frames[1], 1, false, {}},

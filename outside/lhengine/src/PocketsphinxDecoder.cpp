@@ -167,23 +167,16 @@ bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path, int firstFram
         return false;
     }
     std::string window;
-    if (firstFrame > 0 && !SenoneLogWindow(path, firstFrame, window)) {
+    if (!SenoneLogWindow(path, firstFrame, window)) {
         return false;
     }
-    FILE* log = firstFrame > 0 ? fmemopen(window.data(), window.size(), "rb") : std::fopen(path.c_str(), "rb");
+    FILE* log = fmemopen(window.data(), window.size(), "rb");
     if (log == nullptr) {
         return false;
     }
     const bool decoded = ps_decode_senscr(m_decoder, log) >= 0;
     std::fclose(log);
     return decoded;
-}
-
-void PocketsphinxDecoder::FlushSenoneLog() const
-{
-    // The library writes the log through a stream of its own that its
-    // interface does not give out; flushing every output stream reaches it.
-    std::fflush(nullptr);
 }
 
 std::string PocketsphinxDecoder::Hypothesis() const

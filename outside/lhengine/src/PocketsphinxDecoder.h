@@ -55,11 +55,9 @@ public:
     bool InUtterance() const { return m_inUtterance; }
     // Searches the current grammar over senone scores logged by another
     // decoder, from that frame on, as one utterance (its frames numbered
-    // from 0).
+    // from 0). The log written during an utterance lacks what the library
+    // still buffers: the last frame, or part of it.
     bool DecodeSenoneLog(const std::string& path, int firstFrame = 0);
-    // Writes out what the decoder buffered of its senone log, so that the
-    // log holds every frame scored so far.
-    void FlushSenoneLog() const;
 
     // The best path so far (words, alternates folded), or at the end.
     std::string Hypothesis() const;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace lhengine {
@@ -42,36 +41,54 @@ bool ReadHeader(std::istream& log, std::string& header, long& senones)
     return false;
 }
 
-// Skips one frame; false at the end of the log or in a damaged frame.
-bool SkipFrame(std::istream& log, long senones)
+// Steps over one whole frame from `offset`; false at the end of the log or
+// in a frame cut short or damaged.
+bool SkipFrame(std::istream& log, long senones, std::streamoff size, std::streamoff& offset)
 {
     std::int16_t scored = 0;
-    if (!log.read(reinterpret_cast<char*>(&scored), sizeof scored) || scored <= 0 || scored > senones) {
+    if (!log.seekg(offset) || !log.read(reinterpret_cast<char*>(&scored), sizeof scored) || scored <= 0 ||
+        scored > senones) {
         return false;
     }
     // All scored: the scores alone. Otherwise a one-byte step to each
     // scored senone's index, then the scores.
-    const long bytes = scored == senones ? 2L * scored : 3L * scored;
-    return static_cast<bool>(log.seekg(bytes, std::ios::cur)) && log.peek() != std::char_traits<char>::eof();
+    const std::streamoff end = offset + static_cast<std::streamoff>(sizeof scored) +
+                               (scored == senones ? 2L * scored : 3L * scored);
+    if (end > size) {
+        return false;
+    }
+    offset = end;
+    return true;
 }
 
 } // namespace
 
 bool SenoneLogWindow(const std::string& path, int firstFrame, std::string& window)
 {
-    std::ifstream log(path, std::ios::binary);
+    std::ifstream log(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = log ? static_cast<std::streamoff>(log.tellg()) : 0;
     std::string header;
     long senones = 0;
-    if (firstFrame < 0 || !log || !ReadHeader(log, header, senones)) {
+    if (firstFrame < 0 || !log || !log.seekg(0) || !ReadHeader(log, header, senones)) {
         return false;
     }
+    std::streamoff offset = log.tellg();
     for (int frame = 0; frame < firstFrame; ++frame) {
-        if (!SkipFrame(log, senones)) {
+        if (!SkipFrame(log, senones, size, offset)) {
             return false;
         }
     }
-    std::string frames((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (frames.empty()) {
+    // The frames from there to the last whole one: a log still being
+    // written may end in part of a frame.
+    const std::streamoff start = offset;
+    while (SkipFrame(log, senones, size, offset)) {
+    }
+    if (offset == start) {
+        return false;
+    }
+    log.clear();
+    std::string frames(static_cast<std::size_t>(offset - start), '\0');
+    if (!log.seekg(start) || !log.read(frames.data(), static_cast<std::streamsize>(frames.size()))) {
         return false;
     }
     window = std::move(header) + frames;

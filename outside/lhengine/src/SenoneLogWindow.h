@@ -9,7 +9,9 @@ namespace lhengine {
 // window numbers from 0. The log is PocketSphinx's: a text header ending in
 // "endhdr\n" and a byte-order mark, then for each frame the number of
 // senones scored and their scores (with their indices, where not all were
-// scored). False when the log is damaged or holds no frame from there.
+// scored). A frame the log holds only part of (it is still being written)
+// is left out. False when the log is damaged or holds no whole frame from
+// there.
 bool SenoneLogWindow(const std::string& path, int firstFrame, std::string& window);
 
 } // namespace lhengine

@@ -314,13 +314,16 @@ bool SentenceRecognizer::SearchLoggedScores(int firstFrame)
     if (!m_loopHearsLog) {
         return false;
     }
-    const int frames = m_sentenceDecoder->FrameCount();
-    m_sentenceDecoder->FlushSenoneLog();
+    const int frames = m_sentenceDecoder->FrameCount() - firstFrame;
     const std::string log = m_senoneLogs->LastLog();
+    if (frames <= 0 || log.empty() || !m_loopDecoder->DecodeSenoneLog(log, firstFrame)) {
+        return false;
+    }
     // A log cut short (a full runtime folder) would judge only part of the
-    // utterance.
-    return frames > firstFrame && !log.empty() && m_loopDecoder->DecodeSenoneLog(log, firstFrame) &&
-           m_loopDecoder->FrameCount() == frames - firstFrame;
+    // utterance. While the utterance goes on, its last frame may still be
+    // in the library's buffer: a frame of the pause it is judged at.
+    const int logged = m_loopDecoder->FrameCount();
+    return logged == frames || (m_sentenceDecoder->InUtterance() && logged == frames - 1);
 }
 
 bool SentenceRecognizer::HearCepstraAgain(int firstFrame, int lastFrame)
