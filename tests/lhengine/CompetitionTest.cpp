@@ -108,3 +108,19 @@ INSTANTIATE_TEST_SUITE_P(RuntimeFolder, CompetitionTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "FromTheSenoneLog" : "FromTheCepstra";
                          });
+
+TEST_P(CompetitionTest, ASentenceIsStillJudgedWhenTheLogFolderIsRemoved)
+{
+    const testsupport::Voice slt{"slt", 0, testsupport::Synthesiser::Flite};
+    EngineSession session(ModelPath(), {LessonContext(1)});
+    ASSERT_TRUE(session.Ready()) << session.TakeLog();
+    const platform::PcmSound said = testsupport::SpokenText("Where are you from?", slt);
+    EXPECT_TRUE(session.Recognize(said).Accepted("where are you from")) << session.TakeLog();
+    // A cleaner of the runtime folder takes the engine's log folder away.
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime, failed)) {
+        std::filesystem::remove_all(entry.path(), failed);
+    }
+    EXPECT_TRUE(session.Recognize(said).Accepted("where are you from")) << session.TakeLog();
+    EXPECT_TRUE(session.Recognize(said).Accepted("where are you from")) << session.TakeLog();
+}

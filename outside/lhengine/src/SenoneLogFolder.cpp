@@ -1,6 +1,7 @@
 #include "SenoneLogFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +38,13 @@ std::string SenoneLogFolder::LastLog() const
         last = std::max(last, entry.path().string());
     }
     return last;
+}
+
+void SenoneLogFolder::Keep() const
+{
+    if (Available()) {
+        ::mkdir(m_path.c_str(), 0700); // fails harmlessly where it is still there
+    }
 }
 
 void SenoneLogFolder::Clear() const

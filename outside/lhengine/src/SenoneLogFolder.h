@@ -23,6 +23,10 @@ public:
     std::string LastLog() const;
     // Removes every log.
     void Clear() const;
+    // Makes the folder again, private to the user, where something took it
+    // away (a cleaner of the runtime folder): the decoder cannot start an
+    // utterance without it.
+    void Keep() const;
 
 private:
     std::string m_path;

@@ -500,6 +500,7 @@ void SentenceRecognizer::StartDecoding()
         m_sentenceDecoder->SetCepstralMean(m_startMean);
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
+    m_senoneLogs->Keep();
     m_inUtterance = m_sentenceDecoder->StartUtterance() && (m_loopHearsLog || m_loopDecoder->StartUtterance());
     if (m_inUtterance) {
         Decode(m_pendingCepstra);
