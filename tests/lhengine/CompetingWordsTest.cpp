@@ -20,7 +20,8 @@ std::shared_ptr<const PronouncingDictionary> SmallDictionary(testsupport::TempFo
                            "is IH Z\nwas W AA Z\nyou Y UW\nhim HH IH M\nfriend F R EH N D\nfriends F R EH N D Z\n"
                            "ask AE S K\nasked AE S K T\nto T UW\ntwo T UW\ntoo T UW\nmeet M IY T\nmeat M IY T\n"
                            "meets M IY T S\nneat N IY T\nseat S IY T\nad AE D\nthis DH IH S\nthi DH IY\n"
-                           "please P L IY Z\npleased P L IY Z D\n";
+                           "please P L IY Z\npleased P L IY Z D\nfar F AA R\nfared F EH R D\n"
+                           "takes T EY K S\ntake T EY K\ntak T AE K\n";
     auto dictionary = std::make_shared<PronouncingDictionary>();
     EXPECT_TRUE(dictionary->Load(path));
     return dictionary;
@@ -71,6 +72,9 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
         {"a", "ad", Expect::Nothing},        // a closed class's word has no inflections
         {"this", "thi", Expect::Nothing},
         {"please", "pleased", Expect::Nothing}, // nor has an interjection
+        {"takes", "take", Expect::Form},     // a base form sounds as the word without its ending
+        {"takes", "tak", Expect::Nothing},   // a spelling without the ending that sounds otherwise
+        {"far", "fared", Expect::Nothing},   // a spelling with an ending that sounds otherwise
         {"where", "when", Expect::Word},     // question words
         {"you", "him", Expect::Word},        // pronouns
         {"meet", "seat", Expect::Word},      // a lesson word one phone away

@@ -113,6 +113,26 @@ bool OnePhoneApart(const std::string& first, const std::string& second)
     return longer.size() - head - tail <= 1 && shorter.size() - head - tail <= 1;
 }
 
+// Some pronunciation of the form is one of the stem's with an ending: the
+// way an inflection sounds ("ask" and "asked", "take" and "takes"). A
+// spelling with an ending that sounds otherwise is another word ("li" and
+// "lied", "far" and "fared", "good" and "goo").
+bool SaidWithAnEnding(const std::vector<std::string>& stemPronunciations,
+                      const std::vector<std::string>& formPronunciations)
+{
+    for (const std::string& stem : stemPronunciations) {
+        const std::vector<std::string> stemPhones = SplitWords(stem);
+        for (const std::string& form : formPronunciations) {
+            const std::vector<std::string> formPhones = SplitWords(form);
+            if (formPhones.size() > stemPhones.size() &&
+                std::equal(stemPhones.begin(), stemPhones.end(), formPhones.begin())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CompetingWords::CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary)
@@ -170,7 +190,12 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
         }
     }
     for (const std::string& form : Inflections(word)) {
-        add(form, fromDictionary(form), Slip::Form);
+        const std::vector<std::string>* said = fromDictionary(form);
+        const bool soundsInflected =
+            said != nullptr && (SaidWithAnEnding(pronunciations, *said) || SaidWithAnEnding(*said, pronunciations));
+        if (soundsInflected) {
+            add(form, said, Slip::Form);
+        }
     }
     for (const auto& [candidate, said] : lesson) {
         bool near = false;

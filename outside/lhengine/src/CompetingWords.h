@@ -12,7 +12,8 @@ namespace lhengine {
 // The words a learner may say in place of a word of a sentence: the other
 // members of its closed word class (the/a, have/had, where/when, do/did,
 // can/could, is/was, you/him, in/on), its inflections (plurals, tense and
-// -ing forms) and the words of the lesson whose pronunciation differs from
+// -ing forms, said as the word with an ending, or the word as one of them
+// without it) and the words of the lesson whose pronunciation differs from
 // one of its own by one phone. Homophones are never competitors: a sentence
 // that sounds the same is the same attempt. Words outside the lesson that
 // merely sound alike are left out: a learner's slip is a word the learner
