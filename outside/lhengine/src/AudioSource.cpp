@@ -18,6 +18,9 @@ constexpr std::size_t kPrerollFrames = 15;
 // a longer one, that ends the utterance before the front end's trailing
 // silence.
 constexpr std::uint32_t kSentenceEndSilenceMs = 300;
+// Silence after which the recogniser starts on the judgement of the words
+// before the pause, while the rest of the pause is waited for.
+constexpr std::uint32_t kPauseHeardSilenceMs = 100;
 
 } // namespace
 
@@ -150,6 +153,11 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     }
 
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
+    const std::uint32_t pauseHeardMs = std::min(kPauseHeardSilenceMs, sentenceEndMs);
+    if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= pauseHeardMs &&
+        frontEnd.SilenceMs() < pauseHeardMs + frameMs && pauseHeardMs < sentenceEndMs) {
+        recognizer.HearThePause();
+    }
     if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= sentenceEndMs &&
         frontEnd.SilenceMs() < sentenceEndMs + frameMs && recognizer.TryEndAtSentence()) {
         outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;

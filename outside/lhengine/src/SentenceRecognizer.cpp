@@ -522,6 +522,19 @@ void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
     Decode(m_pendingCepstra);
 }
 
+bool SentenceRecognizer::HeardAWholeSentence() const
+{
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    return m_sentences.count(words) != 0 && m_continued.count(words) == 0;
+}
+
+void SentenceRecognizer::HearThePause()
+{
+    if (m_inUtterance && !m_endedEarly && !m_holdingBack && m_loopHearsLog && HeardAWholeSentence()) {
+        LoopPath();
+    }
+}
+
 bool SentenceRecognizer::TryEndAtSentence()
 {
     if (!m_inUtterance || m_endedEarly) {
@@ -533,10 +546,10 @@ bool SentenceRecognizer::TryEndAtSentence()
             return false;
         }
     }
-    const std::string words = m_sentenceDecoder->Hypothesis();
-    if (m_sentences.count(words) == 0 || m_continued.count(words) != 0) {
-        return false; // not a whole sentence, or one a longer sentence may go on from
+    if (!HeardAWholeSentence()) {
+        return false;
     }
+    const std::string words = m_sentenceDecoder->Hypothesis();
     std::vector<Hypothesis> hypotheses = Judge();
     if (hypotheses.empty()) {
         return false;

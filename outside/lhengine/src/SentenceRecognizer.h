@@ -69,6 +69,10 @@ public:
     void BeginUtterance(std::uint32_t startTimeMs);
     void Feed(const std::int16_t* samples, std::size_t count);
     bool InUtterance() const { return m_inUtterance; }
+    // Called early in a pause: where what was heard so far may end the
+    // utterance at TryEndAtSentence, the phone loop hears it now, so that
+    // only the rest of the pause is left for it then.
+    void HearThePause();
     // Called in a pause: ends the utterance when what was heard so far is a
     // whole sentence that is accepted and that no longer sentence of the
     // contexts continues (true); EndUtterance then gives its hypotheses.
@@ -143,6 +147,9 @@ private:
     // held back.
     void StartDecoding();
     void Decode(std::vector<float>& cepstra);
+    // What was heard so far is a whole sentence that no longer sentence of
+    // the contexts goes on from.
+    bool HeardAWholeSentence() const;
     // Scores the searches as they stand: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge();
     void EndSearches();
