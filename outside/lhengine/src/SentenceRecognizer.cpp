@@ -47,6 +47,12 @@ constexpr double kFormSlipPrior = 1e-4;
 // they are held against their competitors: room for the first and last
 // word's edges, without the seconds of silence an utterance may end with.
 constexpr int kCompetitionMarginFrames = 20;
+// Frames of speech the phone loop may leave unheard at a pause. It goes on
+// from a pause exactly only where the utterance may end there (after a whole
+// sentence): elsewhere the place it goes on from is less sure, so it waits,
+// but never so long that hearing the rest at the end of a long utterance
+// would keep the learner waiting.
+constexpr int kMaxLoopLagFrames = 300;
 // Names the search gives competitors, so that no competitor is taken for a
 // word of the sentences.
 constexpr char kCompetitorMark = '!';
@@ -530,7 +536,11 @@ bool SentenceRecognizer::HeardAWholeSentence() const
 
 void SentenceRecognizer::HearThePause()
 {
-    if (m_inUtterance && !m_endedEarly && !m_holdingBack && m_loopHearsLog && HeardAWholeSentence()) {
+    if (!m_inUtterance || m_endedEarly || m_holdingBack || !m_loopHearsLog) {
+        return;
+    }
+    const int loopHeard = m_loopPath.empty() ? 0 : m_loopPath.back().lastFrame + 1;
+    if (HeardAWholeSentence() || m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames) {
         LoopPath();
     }
 }

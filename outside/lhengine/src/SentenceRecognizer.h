@@ -70,8 +70,9 @@ public:
     void Feed(const std::int16_t* samples, std::size_t count);
     bool InUtterance() const { return m_inUtterance; }
     // Called early in a pause: where what was heard so far may end the
-    // utterance at TryEndAtSentence, the phone loop hears it now, so that
-    // only the rest of the pause is left for it then.
+    // utterance at TryEndAtSentence, or where much of it is still unheard by
+    // the phone loop, the loop hears it now, so that only the rest is left
+    // for it at the end of the pause or of the utterance.
     void HearThePause();
     // Called in a pause: ends the utterance when what was heard so far is a
     // whole sentence that is accepted and that no longer sentence of the
