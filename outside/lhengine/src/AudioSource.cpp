@@ -152,14 +152,16 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
         KeepForPreroll(frame);
     }
 
+    // The pause inside the utterance has just reached this length.
+    const auto pauseReaches = [&](std::uint32_t ms) {
+        return outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= ms &&
+               frontEnd.SilenceMs() < ms + frameMs;
+    };
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
-    const std::uint32_t pauseHeardMs = std::min(kPauseHeardSilenceMs, sentenceEndMs);
-    if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= pauseHeardMs &&
-        frontEnd.SilenceMs() < pauseHeardMs + frameMs && pauseHeardMs < sentenceEndMs) {
+    if (kPauseHeardSilenceMs < sentenceEndMs && pauseReaches(kPauseHeardSilenceMs)) {
         recognizer.HearThePause();
     }
-    if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= sentenceEndMs &&
-        frontEnd.SilenceMs() < sentenceEndMs + frameMs && recognizer.TryEndAtSentence()) {
+    if (pauseReaches(sentenceEndMs) && recognizer.TryEndAtSentence()) {
         outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;
         outcome.endOfUtterance = true;
     }

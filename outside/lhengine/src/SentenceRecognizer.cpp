@@ -337,9 +337,8 @@ bool SentenceRecognizer::HearCepstraAgain(int firstFrame, int lastFrame)
     if (m_startMean.size() == kCepstralSize) {
         m_loopDecoder->SetCepstralMean(m_startMean);
     }
-    const int frameCount = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
     firstFrame = std::max(firstFrame, 0);
-    lastFrame = std::min(lastFrame, frameCount - 1);
+    lastFrame = std::min(lastFrame, CepstraFrames() - 1);
     if (lastFrame < firstFrame || !m_loopDecoder->StartUtterance()) {
         return false;
     }
@@ -350,10 +349,15 @@ bool SentenceRecognizer::HearCepstraAgain(int firstFrame, int lastFrame)
     return m_loopDecoder->EndUtterance();
 }
 
+int SentenceRecognizer::CepstraFrames() const
+{
+    return static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
+}
+
 bool SentenceRecognizer::HearSentenceAgain()
 {
     // The sentence's words and a margin about them.
-    int firstFrame = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
+    int firstFrame = CepstraFrames();
     int lastFrame = -1;
     for (const PathSegment& segment : m_sentenceDecoder->Segments()) {
         if (!segment.filler) {
@@ -386,8 +390,7 @@ std::vector<PathSegment> SentenceRecognizer::LoopPath()
         return m_loopPath;
     }
     m_loopPath.clear();
-    const int lastFrame = static_cast<int>(m_utteranceCepstra.size() / kCepstralSize) - 1;
-    return HearCepstraAgain(0, lastFrame) ? m_loopDecoder->Segments() : std::vector<PathSegment>{};
+    return HearCepstraAgain(0, CepstraFrames() - 1) ? m_loopDecoder->Segments() : std::vector<PathSegment>{};
 }
 
 std::vector<Hypothesis> SentenceRecognizer::HeldAgainstCompetitors(std::vector<Hypothesis> hypotheses,

@@ -130,6 +130,8 @@ private:
     // Searches the loop decoder's grammar over these frames of the
     // utterance's cepstra, scored again; false when there are none.
     bool HearCepstraAgain(int firstFrame, int lastFrame);
+    // Frames of cepstra the searches have had so far.
+    int CepstraFrames() const;
     // The sentence's words and a margin about them, from the cepstra.
     bool HearSentenceAgain();
     // The phone loop's path over the utterance so far: from the log, or
