@@ -124,3 +124,36 @@ TEST_P(CompetitionTest, ASentenceIsStillJudgedWhenTheLogFolderIsRemoved)
     EXPECT_TRUE(session.Recognize(said).Accepted("where are you from")) << session.TakeLog();
     EXPECT_TRUE(session.Recognize(said).Accepted("where are you from")) << session.TakeLog();
 }
+
+// "Nice to meet you" and "I'm from China" begin longer sentences of the
+// lesson, so an attempt heard as one of them waits for the trailing silence.
+// Its competitors are searched during that silence; the slip is still
+// rejected at its end, and the sentence said as written passes.
+TEST_P(CompetitionTest, ASlipInASentenceThatALongerOneGoesOnFromIsRejectedAfterTheTrailingSilence)
+{
+    using testsupport::Synthesiser;
+    using testsupport::Voice;
+    struct Case {
+        Voice voice;
+        const char* sentence;
+        const char* words;
+        const char* slip;
+    };
+    const Case cases[] = {
+        {Voice{"slt", 0, Synthesiser::Flite}, "Nice to meet you.", "nice to meet you", "Nice to meets you."},
+        {Voice{"awb", 0, Synthesiser::Flite}, "I'm from China.", "i'm from china", "I'm from Chinas."},
+    };
+    EngineSession session(ModelPath(), {LessonContext(1)});
+    ASSERT_TRUE(session.Ready()) << session.TakeLog();
+    for (const Case& test : cases) {
+        const platform::PcmSound said = testsupport::SpokenText(test.sentence, test.voice);
+        const platform::PcmSound slip = testsupport::SpokenText(test.slip, test.voice);
+        constexpr int kLeadInMs = 400;
+        const EngineSession::Outcome slipped = session.Recognize(slip, kLeadInMs);
+        const std::string log = session.TakeLog();
+        EXPECT_FALSE(slipped.Accepted(test.words)) << test.slip << "\n" << log;
+        EXPECT_NE(log.find("a competing word fits better"), std::string::npos) << test.slip << "\n" << log;
+        EXPECT_GT(slipped.endOfSpeechMs, kLeadInMs + slip.LengthMs() + 1500) << test.slip;
+        EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << "\n" << session.TakeLog();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 
 #include "SenoneLogWindow.h"
 #include "TempFolder.h"
@@ -49,46 +50,52 @@ std::string PartFrame(std::int16_t first)
 
 } // namespace
 
-TEST(SenoneLogWindow, KeepsTheHeaderAndTheFramesFromTheFirstOneAsked)
+TEST(SenoneLogWindow, KeepsTheHeaderAndTheFramesAsked)
 {
     testsupport::TempFolder folder;
     const std::string header = Header("version 0.1\nmdef_file /model/mdef\nn_sen 4\nlogbase 1.000100\n");
     const std::string frames[] = {FullFrame(10), PartFrame(20), FullFrame(30)};
     const std::string log = header + frames[0] + frames[1] + frames[2];
+    constexpr int kAll = std::numeric_limits<int>::max();
 
     struct Case {
         const char* what;
         std::string file;
         int firstFrame;
+        int maxFrames;
         bool found;
         std::string window;
     };
     const Case cases[] = {
-        {"from the first frame", log, 0, true, log},
-        {"after a frame of all senones", log, 1, true, header + frames[1] + frames[2]},
-        {"after a frame of some senones", log, 2, true, header + frames[2]},
-        {"past the last frame", log, 3, false, {}},
-        {"before the first frame", log, -1, false, {}},
+        {"from the first frame", log, 0, kAll, true, log},
+        {"after a frame of all senones", log, 1, kAll, true, header + frames[1] + frames[2]},
+        {"after a frame of some senones", log, 2, kAll, true, header + frames[2]},
+        {"two frames from the first", log, 0, 2, true, header + frames[0] + frames[1]},
+        {"one frame from the second", log, 1, 1, true, header + frames[1]},
+        {"more frames than the log holds", log, 1, 5, true, header + frames[1] + frames[2]},
+        {"no frame", log, 0, 0, false, {}},
+        {"past the last frame", log, 3, kAll, false, {}},
+        {"before the first frame", log, -1, kAll, false, {}},
         // A log still being written ends in part of a frame.
-        {"a last frame cut short", log + frames[0].substr(0, 5), 1, true, header + frames[1] + frames[2]},
-        {"a last frame cut short in its count", log + frames[0].substr(0, 1), 0, true, log},
-        {"only a frame cut short", header + frames[0].substr(0, 5), 0, false, {}},
-        {"a frame cut short before the first asked", header + frames[0].substr(0, 5), 1, false, {}},
-        {"no senone count", Header("version 0.1\n") + frames[0] + frames[1], 1, false, {}},
-        {"no byte-order mark", "s3\nn_sen 4\nendhdr\n" + frames[0], 0, false, {}},
-        {"no header", frames[0] + frames[1], 1, false, {}},
-        {"more senones than the model has", header + FullFrame(10).replace(0, 1, "\7") + frames[1], 1, false, {}},
-        {"an empty file", "", 0, false, {}},
+        {"a last frame cut short", log + frames[0].substr(0, 5), 1, kAll, true, header + frames[1] + frames[2]},
+        {"a last frame cut short in its count", log + frames[0].substr(0, 1), 0, kAll, true, log},
+        {"only a frame cut short", header + frames[0].substr(0, 5), 0, kAll, false, {}},
+        {"a frame cut short before the first asked", header + frames[0].substr(0, 5), 1, kAll, false, {}},
+        {"no senone count", Header("version 0.1\n") + frames[0] + frames[1], 1, kAll, false, {}},
+        {"no byte-order mark", "s3\nn_sen 4\nendhdr\n" + frames[0], 0, kAll, false, {}},
+        {"no header", frames[0] + frames[1], 1, kAll, false, {}},
+        {"more senones than the model has", header + FullFrame(10).replace(0, 1, "\7") + frames[1], 1, kAll, false, {}},
+        {"an empty file", "", 0, kAll, false, {}},
     };
     for (const Case& test : cases) {
         const std::string path = folder.File("log");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << test.file;
         std::string window = "left as it was";
-        EXPECT_EQ(SenoneLogWindow(path, test.firstFrame, window), test.found) << test.what;
+        EXPECT_EQ(SenoneLogWindow(path, test.firstFrame, test.maxFrames, window), test.found) << test.what;
         if (test.found) {
             EXPECT_EQ(window, test.window) << test.what;
         }
     }
     std::string window;
-    EXPECT_FALSE(SenoneLogWindow(folder.File("missing"), 0, window));
+    EXPECT_FALSE(SenoneLogWindow(folder.File("missing"), 0, kAll, window));
 }

@@ -21,6 +21,10 @@ constexpr std::uint32_t kSentenceEndSilenceMs = 300;
 // Silence after which the recogniser starts on the judgement of the words
 // before the pause, while the rest of the pause is waited for.
 constexpr std::uint32_t kPauseHeardSilenceMs = 100;
+// Silence that is no pause between the words of one sentence: the phone loop
+// hears everything before it, so that at the end of the trailing silence it
+// has only the rest of the silence left to search.
+constexpr std::uint32_t kLongPauseSilenceMs = 1000;
 
 } // namespace
 
@@ -159,7 +163,10 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     };
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
     if (kPauseHeardSilenceMs < sentenceEndMs && pauseReaches(kPauseHeardSilenceMs)) {
-        recognizer.HearThePause();
+        recognizer.HearThePause(false);
+    }
+    if (kLongPauseSilenceMs < frontEnd.TrailingSilenceMs() && pauseReaches(kLongPauseSilenceMs)) {
+        recognizer.HearThePause(true);
     }
     if (pauseReaches(sentenceEndMs) && recognizer.TryEndAtSentence()) {
         outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;

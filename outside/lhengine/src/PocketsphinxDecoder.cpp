@@ -161,13 +161,13 @@ bool PocketsphinxDecoder::EndUtterance()
     return ps_end_utt(m_decoder) == 0;
 }
 
-bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path, int firstFrame)
+bool PocketsphinxDecoder::DecodeSenoneLog(const std::string& path, int firstFrame, int maxFrames)
 {
     if (m_inUtterance) {
         return false;
     }
     std::string window;
-    if (!SenoneLogWindow(path, firstFrame, window)) {
+    if (!SenoneLogWindow(path, firstFrame, maxFrames, window)) {
         return false;
     }
     FILE* log = fmemopen(window.data(), window.size(), "rb");
@@ -207,7 +207,8 @@ std::vector<PathSegment> PocketsphinxDecoder::Segments() const
 
 int PocketsphinxDecoder::FrameCount() const
 {
-    return ps_get_n_frames(m_decoder);
+    // The library counts one frame more than it has searched.
+    return ps_get_n_frames(m_decoder) - 1;
 }
 
 bool PocketsphinxDecoder::GetCepstralMean(std::vector<float>& mean) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,16 +55,18 @@ public:
     bool EndUtterance();
     bool InUtterance() const { return m_inUtterance; }
     // Searches the current grammar over senone scores logged by another
-    // decoder, from that frame on, as one utterance (its frames numbered
-    // from 0). The log written during an utterance lacks what the library
-    // still buffers: the last frame, or part of it.
-    bool DecodeSenoneLog(const std::string& path, int firstFrame = 0);
+    // decoder, from that frame on (at most maxFrames of them), as one
+    // utterance (its frames numbered from 0). The log written during an
+    // utterance lacks what the library still buffers: the last frame, or
+    // part of it.
+    bool DecodeSenoneLog(const std::string& path, int firstFrame, int maxFrames = std::numeric_limits<int>::max());
 
     // The best path so far (words, alternates folded), or at the end.
     std::string Hypothesis() const;
     // The best path's segments after EndUtterance; words keep their
     // alternate mark ("to(3)"), fillers are marked.
     std::vector<PathSegment> Segments() const;
+    // Frames searched in this utterance (or the last one).
     int FrameCount() const;
 
     ps_decoder_s* Raw() const { return m_decoder; }

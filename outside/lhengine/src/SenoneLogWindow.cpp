@@ -63,7 +63,7 @@ bool SkipFrame(std::istream& log, long senones, std::streamoff size, std::stream
 
 } // namespace
 
-bool SenoneLogWindow(const std::string& path, int firstFrame, std::string& window)
+bool SenoneLogWindow(const std::string& path, int firstFrame, int maxFrames, std::string& window)
 {
     std::ifstream log(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = log ? static_cast<std::streamoff>(log.tellg()) : 0;
@@ -81,7 +81,7 @@ bool SenoneLogWindow(const std::string& path, int firstFrame, std::string& windo
     // The frames from there to the last whole one: a log still being
     // written may end in part of a frame.
     const std::streamoff start = offset;
-    while (SkipFrame(log, senones, size, offset)) {
+    for (int frame = 0; frame < maxFrames && SkipFrame(log, senones, size, offset); ++frame) {
     }
     if (offset == start) {
         return false;

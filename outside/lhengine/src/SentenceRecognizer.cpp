@@ -304,32 +304,45 @@ fsg_model_s* SentenceRecognizer::CompetitionGrammar(const std::vector<std::strin
 
 bool SentenceRecognizer::CompetitorTakesAPlace(const std::string& words, std::string& heard)
 {
+    const FrameSpan span = SentenceSpan();
+    if (m_competition.has_value() && m_competition->words == words && m_competition->span == span) {
+        heard = m_competition->heard;
+        return m_competition->competitorWon;
+    }
     const std::vector<std::string> split = SplitWords(words);
     if (split.empty() || !m_loopDecoder->UseGrammar(kCompetitionGrammar, CompetitionGrammar(split))) {
         m_loopDecoder->SelectGrammar(kLoopGrammar);
         return false;
     }
-    const bool heardAgain = SearchLoggedScores() || HearSentenceAgain();
+    const bool heardAgain =
+        SearchLoggedScores(span.first, span.last) || HearCepstraAgain(span.first, span.last);
     heard = heardAgain ? m_loopDecoder->Hypothesis() : std::string();
     m_loopDecoder->SelectGrammar(kLoopGrammar);
-    return heard.find(kCompetitorMark) != std::string::npos;
+    const bool competitorWon = heard.find(kCompetitorMark) != std::string::npos;
+    if (heardAgain) {
+        m_competition = Competition{words, span, heard, competitorWon};
+    }
+    return competitorWon;
 }
 
-bool SentenceRecognizer::SearchLoggedScores(int firstFrame)
+bool SentenceRecognizer::SearchLoggedScores(int firstFrame, int lastFrame)
 {
     if (!m_loopHearsLog) {
         return false;
     }
-    const int frames = m_sentenceDecoder->FrameCount() - firstFrame;
+    const int logFrames = m_sentenceDecoder->FrameCount();
+    const int endFrame = lastFrame < logFrames ? lastFrame + 1 : logFrames;
+    const int frames = endFrame - firstFrame;
     const std::string log = m_senoneLogs->LastLog();
-    if (frames <= 0 || log.empty() || !m_loopDecoder->DecodeSenoneLog(log, firstFrame)) {
+    if (frames <= 0 || log.empty() || !m_loopDecoder->DecodeSenoneLog(log, firstFrame, frames)) {
         return false;
     }
     // A log cut short (a full runtime folder) would judge only part of the
     // utterance. While the utterance goes on, its last frame may still be
     // in the library's buffer: a frame of the pause it is judged at.
     const int logged = m_loopDecoder->FrameCount();
-    return logged == frames || (m_sentenceDecoder->InUtterance() && logged == frames - 1);
+    return logged == frames ||
+           (m_sentenceDecoder->InUtterance() && endFrame == logFrames && logged == frames - 1);
 }
 
 bool SentenceRecognizer::HearCepstraAgain(int firstFrame, int lastFrame)
@@ -354,9 +367,8 @@ int SentenceRecognizer::CepstraFrames() const
     return static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
 }
 
-bool SentenceRecognizer::HearSentenceAgain()
+SentenceRecognizer::FrameSpan SentenceRecognizer::SentenceSpan() const
 {
-    // The sentence's words and a margin about them.
     int firstFrame = CepstraFrames();
     int lastFrame = -1;
     for (const PathSegment& segment : m_sentenceDecoder->Segments()) {
@@ -365,7 +377,8 @@ bool SentenceRecognizer::HearSentenceAgain()
             lastFrame = std::max(lastFrame, segment.lastFrame);
         }
     }
-    return HearCepstraAgain(firstFrame - kCompetitionMarginFrames, lastFrame + kCompetitionMarginFrames);
+    return {std::max(firstFrame - kCompetitionMarginFrames, 0),
+            std::min(lastFrame + kCompetitionMarginFrames, CepstraFrames() - 1)};
 }
 
 std::vector<PathSegment> SentenceRecognizer::LoopPath()
@@ -428,6 +441,7 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     m_endedEarly = false;
     m_earlyHypotheses.clear();
     m_loopPath.clear();
+    m_competition.reset();
     fe_start_stream(m_estimator);
     fe_start_utt(m_estimator);
 }
@@ -537,15 +551,36 @@ bool SentenceRecognizer::HeardAWholeSentence() const
     return m_sentences.count(words) != 0 && m_continued.count(words) == 0;
 }
 
-void SentenceRecognizer::HearThePause()
+void SentenceRecognizer::HearThePause(bool longPause)
 {
     if (!m_inUtterance || m_endedEarly || m_holdingBack || !m_loopHearsLog) {
+        return;
+    }
+    if (longPause) {
+        JudgeAhead();
         return;
     }
     const int loopHeard = m_loopPath.empty() ? 0 : m_loopPath.back().lastFrame + 1;
     if (HeardAWholeSentence() || m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames) {
         LoopPath();
     }
+}
+
+void SentenceRecognizer::JudgeAhead()
+{
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    if (m_sentences.count(words) == 0) {
+        LoopPath();
+        return;
+    }
+    // Judge() has the loop hear the pause. The competition is searched only
+    // where the log holds every frame of the sentence's span: the frame the
+    // library still buffers would be missing from it.
+    if (Judge().empty() || SentenceSpan().last >= m_sentenceDecoder->FrameCount() - 1) {
+        return;
+    }
+    std::string heard;
+    CompetitorTakesAPlace(words, heard);
 }
 
 bool SentenceRecognizer::TryEndAtSentence()

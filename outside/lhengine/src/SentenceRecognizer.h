@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,8 +74,11 @@ public:
     // Called early in a pause: where what was heard so far may end the
     // utterance at TryEndAtSentence, or where much of it is still unheard by
     // the phone loop, the loop hears it now, so that only the rest is left
-    // for it at the end of the pause or of the utterance.
-    void HearThePause();
+    // for it at the end of the pause or of the utterance. In a long pause
+    // (longPause) the loop hears it whatever was heard, and a sentence it
+    // lets by is held against its competitors already, so that the end of
+    // the trailing silence leaves little to search.
+    void HearThePause(bool longPause);
     // Called in a pause: ends the utterance when what was heard so far is a
     // whole sentence that is accepted and that no longer sentence of the
     // contexts continues (true); EndUtterance then gives its hypotheses.
@@ -123,17 +128,26 @@ private:
     // competitor took a word's place (heard: what the search found).
     bool CompetitorTakesAPlace(const std::string& words, std::string& heard);
     // Searches the loop decoder's grammar over the senone scores the
-    // sentence search logged, the utterance so far from that frame on,
-    // without scoring a frame again. False when there is no log holding
-    // every frame.
-    bool SearchLoggedScores(int firstFrame = 0);
+    // sentence search logged, the utterance so far from firstFrame to
+    // lastFrame, without scoring a frame again. False when there is no log
+    // holding every frame.
+    bool SearchLoggedScores(int firstFrame, int lastFrame = std::numeric_limits<int>::max());
     // Searches the loop decoder's grammar over these frames of the
     // utterance's cepstra, scored again; false when there are none.
     bool HearCepstraAgain(int firstFrame, int lastFrame);
     // Frames of cepstra the searches have had so far.
     int CepstraFrames() const;
-    // The sentence's words and a margin about them, from the cepstra.
-    bool HearSentenceAgain();
+    struct FrameSpan {
+        int first = 0;
+        int last = -1;
+        bool operator==(const FrameSpan& other) const { return first == other.first && last == other.last; }
+    };
+    // The sentence search's words and a margin of frames about them.
+    FrameSpan SentenceSpan() const;
+    // In a pause long enough to be the end of the utterance: the loop hears
+    // it, and a sentence heard that the loop lets by is held against its
+    // competitors, so that the end has only what follows to search.
+    void JudgeAhead();
     // The phone loop's path over the utterance so far: from the log, or
     // from the search that heard the utterance beside the sentence search
     // where there is no log.
@@ -170,6 +184,15 @@ private:
     bool m_loopHearsLog = false;
     // The phone loop's path over the utterance as last searched from the log.
     std::vector<PathSegment> m_loopPath;
+    // The competition as last searched in this utterance: the same words
+    // over the same frames have the same outcome.
+    struct Competition {
+        std::string words;
+        FrameSpan span;
+        std::string heard;
+        bool competitorWon = false;
+    };
+    std::optional<Competition> m_competition;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     // The phone loop, and after it the competition of one sentence.
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
