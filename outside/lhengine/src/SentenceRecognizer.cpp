@@ -53,6 +53,10 @@ constexpr int kCompetitionMarginFrames = 20;
 // but never so long that hearing the rest at the end of a long utterance
 // would keep the learner waiting.
 constexpr int kMaxLoopLagFrames = 300;
+// Frames the phone loop has left to search below which hearing them in a
+// long pause is not worth it: the search at the end goes over them again
+// from the same place, at little more cost.
+constexpr int kLoopLagWorthHearingFrames = 100;
 // Names the search gives competitors, so that no competitor is taken for a
 // word of the sentences.
 constexpr char kCompetitorMark = '!';
@@ -386,11 +390,7 @@ std::vector<PathSegment> SentenceRecognizer::LoopPath()
     if (!m_loopHearsLog) {
         return m_loopDecoder->Segments();
     }
-    // The loop's path through the frames long past stays as it was, so the
-    // search goes on from where the last one's last segment began (in the
-    // pause the utterance was judged at), not from the first frame: an
-    // utterance judged at many pauses is searched about once.
-    const int resumeFrame = m_loopPath.empty() ? 0 : m_loopPath.back().firstFrame;
+    const int resumeFrame = LoopResumeFrame();
     if (SearchLoggedScores(resumeFrame)) {
         while (!m_loopPath.empty() && m_loopPath.back().firstFrame >= resumeFrame) {
             m_loopPath.pop_back();
@@ -566,8 +566,20 @@ void SentenceRecognizer::HearThePause(bool longPause)
     }
 }
 
+int SentenceRecognizer::LoopResumeFrame() const
+{
+    // The loop's path through the frames long past stays as it was, so the
+    // search goes on from where the last one's last segment began (in the
+    // pause the utterance was judged at), not from the first frame: an
+    // utterance judged at many pauses is searched about once.
+    return m_loopPath.empty() ? 0 : m_loopPath.back().firstFrame;
+}
+
 void SentenceRecognizer::JudgeAhead()
 {
+    if (m_sentenceDecoder->FrameCount() - LoopResumeFrame() < kLoopLagWorthHearingFrames) {
+        return;
+    }
     const std::string words = m_sentenceDecoder->Hypothesis();
     if (m_sentences.count(words) == 0) {
         LoopPath();

@@ -144,6 +144,8 @@ private:
     };
     // The sentence search's words and a margin of frames about them.
     FrameSpan SentenceSpan() const;
+    // The frame the phone loop's next search over the log starts from.
+    int LoopResumeFrame() const;
     // In a pause long enough to be the end of the utterance: the loop hears
     // it, and a sentence heard that the loop lets by is held against its
     // competitors, so that the end has only what follows to search.
