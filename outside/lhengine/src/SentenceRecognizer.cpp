@@ -232,6 +232,7 @@ bool SentenceRecognizer::SetContexts(const std::vector<std::shared_ptr<const Con
     for (const auto& [word, pronunciations] : vocabulary) {
         m_competitorsOf[word] = AddCompetitorsOf(word, pronunciations, vocabulary);
     }
+    m_competition.reset(); // its words may have other competitors now
     m_sentences = std::move(sentences);
     m_continued.clear();
     for (const auto& [words, entries] : m_sentences) {
