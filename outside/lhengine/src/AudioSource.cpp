@@ -163,10 +163,10 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     };
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
     if (kPauseHeardSilenceMs < sentenceEndMs && pauseReaches(kPauseHeardSilenceMs)) {
-        recognizer.HearThePause(false);
+        recognizer.HearThePause();
     }
     if (kLongPauseSilenceMs < frontEnd.TrailingSilenceMs() && pauseReaches(kLongPauseSilenceMs)) {
-        recognizer.HearThePause(true);
+        recognizer.HearALongPause();
     }
     if (pauseReaches(sentenceEndMs) && recognizer.TryEndAtSentence()) {
         outcome.events |= LH_AUDIOCHAIN_EVENT_TS_REC;

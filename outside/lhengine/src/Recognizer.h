@@ -26,7 +26,8 @@ public:
     void BeginUtterance(std::uint32_t startTimeMs);
     void Feed(const std::int16_t* samples, std::size_t count) { m_core.Feed(samples, count); }
     bool InUtterance() const { return m_core.InUtterance(); }
-    void HearThePause(bool longPause) { m_core.HearThePause(longPause); }
+    void HearThePause() { m_core.HearThePause(); }
+    void HearALongPause() { m_core.HearALongPause(); }
     bool TryEndAtSentence() { return m_core.TryEndAtSentence(); }
     // Ends the utterance that lasted until this time and keeps its
     // hypotheses for the next result.

@@ -552,13 +552,9 @@ bool SentenceRecognizer::HeardAWholeSentence() const
     return m_sentences.count(words) != 0 && m_continued.count(words) == 0;
 }
 
-void SentenceRecognizer::HearThePause(bool longPause)
+void SentenceRecognizer::HearThePause()
 {
-    if (!m_inUtterance || m_endedEarly || m_holdingBack || !m_loopHearsLog) {
-        return;
-    }
-    if (longPause) {
-        JudgeAhead();
+    if (!JudgingFromTheLog()) {
         return;
     }
     const int loopHeard = m_loopPath.empty() ? 0 : m_loopPath.back().lastFrame + 1;
@@ -567,23 +563,14 @@ void SentenceRecognizer::HearThePause(bool longPause)
     }
 }
 
-int SentenceRecognizer::LoopResumeFrame() const
+void SentenceRecognizer::HearALongPause()
 {
-    // The loop's path through the frames long past stays as it was, so the
-    // search goes on from where the last one's last segment began (in the
-    // pause the utterance was judged at), not from the first frame: an
-    // utterance judged at many pauses is searched about once.
-    return m_loopPath.empty() ? 0 : m_loopPath.back().firstFrame;
-}
-
-void SentenceRecognizer::JudgeAhead()
-{
-    if (m_sentenceDecoder->FrameCount() - LoopResumeFrame() < kLoopLagWorthHearingFrames) {
+    if (!JudgingFromTheLog() || m_sentenceDecoder->FrameCount() - LoopResumeFrame() < kLoopLagWorthHearingFrames) {
         return;
     }
+    // Words that are no sentence are rejected at the end without the loop.
     const std::string words = m_sentenceDecoder->Hypothesis();
     if (m_sentences.count(words) == 0) {
-        LoopPath();
         return;
     }
     // Judge() has the loop hear the pause. The competition is searched only
@@ -594,6 +581,20 @@ void SentenceRecognizer::JudgeAhead()
     }
     std::string heard;
     CompetitorTakesAPlace(words, heard);
+}
+
+bool SentenceRecognizer::JudgingFromTheLog() const
+{
+    return m_inUtterance && !m_endedEarly && !m_holdingBack && m_loopHearsLog;
+}
+
+int SentenceRecognizer::LoopResumeFrame() const
+{
+    // The loop's path through the frames long past stays as it was, so the
+    // search goes on from where the last one's last segment began (in the
+    // pause the utterance was judged at), not from the first frame: an
+    // utterance judged at many pauses is searched about once.
+    return m_loopPath.empty() ? 0 : m_loopPath.back().firstFrame;
 }
 
 bool SentenceRecognizer::TryEndAtSentence()

@@ -74,11 +74,13 @@ public:
     // Called early in a pause: where what was heard so far may end the
     // utterance at TryEndAtSentence, or where much of it is still unheard by
     // the phone loop, the loop hears it now, so that only the rest is left
-    // for it at the end of the pause or of the utterance. In a long pause
-    // (longPause) the loop hears it whatever was heard, and a sentence it
-    // lets by is held against its competitors already, so that the end of
-    // the trailing silence leaves little to search.
-    void HearThePause(bool longPause);
+    // for it at the end of the pause or of the utterance.
+    void HearThePause();
+    // Called in a pause long enough to be the end of the utterance: where a
+    // sentence was heard, the loop hears it, and if the loop lets it by it is
+    // held against its competitors, so that the end has only what follows
+    // to search.
+    void HearALongPause();
     // Called in a pause: ends the utterance when what was heard so far is a
     // whole sentence that is accepted and that no longer sentence of the
     // contexts continues (true); EndUtterance then gives its hypotheses.
@@ -146,10 +148,9 @@ private:
     FrameSpan SentenceSpan() const;
     // The frame the phone loop's next search over the log starts from.
     int LoopResumeFrame() const;
-    // In a pause long enough to be the end of the utterance: the loop hears
-    // it, and a sentence heard that the loop lets by is held against its
-    // competitors, so that the end has only what follows to search.
-    void JudgeAhead();
+    // The utterance goes on, its searches started, and the loop and the
+    // competition are searched over the senone log.
+    bool JudgingFromTheLog() const;
     // The phone loop's path over the utterance so far: from the log, or
     // from the search that heard the utterance beside the sentence search
     // where there is no log.
