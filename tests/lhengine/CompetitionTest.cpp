@@ -42,6 +42,19 @@ protected:
         return files;
     }
 
+    // Says the slip after a lead-in of silence; a competing word must reject
+    // it. The outcome tells when the verdict came.
+    EngineSession::Outcome ExpectACompetitorRejects(EngineSession& session, const platform::PcmSound& slip,
+                                                    const std::string& words, const std::string& said)
+    {
+        const EngineSession::Outcome slipped = session.Recognize(slip, kLeadInMs);
+        const std::string log = session.TakeLog();
+        EXPECT_FALSE(slipped.Accepted(words)) << said << "\n" << log;
+        EXPECT_NE(log.find("a competing word fits better"), std::string::npos) << said << "\n" << log;
+        return slipped;
+    }
+
+    static constexpr int kLeadInMs = 400;
     const std::filesystem::path runtime = folder.Path() / "runtime";
 
 private:
@@ -87,11 +100,7 @@ TEST_P(CompetitionTest, AWordSaidAsOneThatCompetesWithItIsRejected)
         ASSERT_FALSE(slip.samples.empty());
         EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << "\n" << session.TakeLog();
         session.TakeLog();
-        constexpr int kLeadInMs = 400;
-        const EngineSession::Outcome slipped = session.Recognize(slip, kLeadInMs);
-        const std::string log = session.TakeLog();
-        EXPECT_FALSE(slipped.Accepted(test.words)) << test.slip << "\n" << log;
-        EXPECT_NE(log.find("a competing word fits better"), std::string::npos) << test.slip << "\n" << log;
+        const EngineSession::Outcome slipped = ExpectACompetitorRejects(session, slip, test.words, test.slip);
         // No longer sentence of the lesson goes on from the sentence: the
         // competitor's verdict comes at the pause, not after the trailing
         // silence.
@@ -148,11 +157,7 @@ TEST_P(CompetitionTest, ASlipInASentenceThatALongerOneGoesOnFromIsRejectedAfterT
     for (const Case& test : cases) {
         const platform::PcmSound said = testsupport::SpokenText(test.sentence, test.voice);
         const platform::PcmSound slip = testsupport::SpokenText(test.slip, test.voice);
-        constexpr int kLeadInMs = 400;
-        const EngineSession::Outcome slipped = session.Recognize(slip, kLeadInMs);
-        const std::string log = session.TakeLog();
-        EXPECT_FALSE(slipped.Accepted(test.words)) << test.slip << "\n" << log;
-        EXPECT_NE(log.find("a competing word fits better"), std::string::npos) << test.slip << "\n" << log;
+        const EngineSession::Outcome slipped = ExpectACompetitorRejects(session, slip, test.words, test.slip);
         EXPECT_GT(slipped.endOfSpeechMs, kLeadInMs + slip.LengthMs() + 1500) << test.slip;
         EXPECT_TRUE(session.Recognize(said).Accepted(test.words)) << test.sentence << "\n" << session.TakeLog();
     }

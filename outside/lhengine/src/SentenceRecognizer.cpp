@@ -546,9 +546,8 @@ void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
     Decode(m_pendingCepstra);
 }
 
-bool SentenceRecognizer::HeardAWholeSentence() const
+bool SentenceRecognizer::IsWholeSentence(const std::string& words) const
 {
-    const std::string words = m_sentenceDecoder->Hypothesis();
     return m_sentences.count(words) != 0 && m_continued.count(words) == 0;
 }
 
@@ -558,7 +557,8 @@ void SentenceRecognizer::HearThePause()
         return;
     }
     const int loopHeard = m_loopPath.empty() ? 0 : m_loopPath.back().lastFrame + 1;
-    if (HeardAWholeSentence() || m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames) {
+    if (m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames ||
+        IsWholeSentence(m_sentenceDecoder->Hypothesis())) {
         LoopPath();
     }
 }
@@ -573,10 +573,10 @@ void SentenceRecognizer::HearALongPause()
     if (m_sentences.count(words) == 0) {
         return;
     }
-    // Judge() has the loop hear the pause. The competition is searched only
+    // Judge has the loop hear the pause. The competition is searched only
     // where the log holds every frame of the sentence's span: the frame the
     // library still buffers would be missing from it.
-    if (Judge().empty() || SentenceSpan().last >= m_sentenceDecoder->FrameCount() - 1) {
+    if (Judge(words).empty() || SentenceSpan().last >= m_sentenceDecoder->FrameCount() - 1) {
         return;
     }
     std::string heard;
@@ -608,11 +608,11 @@ bool SentenceRecognizer::TryEndAtSentence()
             return false;
         }
     }
-    if (!HeardAWholeSentence()) {
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    if (!IsWholeSentence(words)) {
         return false;
     }
-    const std::string words = m_sentenceDecoder->Hypothesis();
-    std::vector<Hypothesis> hypotheses = Judge();
+    std::vector<Hypothesis> hypotheses = Judge(words);
     if (hypotheses.empty()) {
         return false;
     }
@@ -660,13 +660,13 @@ std::vector<Hypothesis> SentenceRecognizer::EndUtterance()
         m_inUtterance = false;
     }
     EndSearches();
-    return HeldAgainstCompetitors(Judge(), m_sentenceDecoder->Hypothesis());
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    return HeldAgainstCompetitors(Judge(words), words);
 }
 
-std::vector<Hypothesis> SentenceRecognizer::Judge()
+std::vector<Hypothesis> SentenceRecognizer::Judge(const std::string& words)
 {
     std::vector<Hypothesis> hypotheses;
-    const std::string words = m_sentenceDecoder->Hypothesis();
     const auto sentence = m_sentences.find(words);
     if (sentence == m_sentences.end()) {
         m_lastDecision = "rejected: the grammar found no whole sentence (\"" + words + "\")";

@@ -167,11 +167,12 @@ private:
     // held back.
     void StartDecoding();
     void Decode(std::vector<float>& cepstra);
-    // What was heard so far is a whole sentence that no longer sentence of
-    // the contexts goes on from.
-    bool HeardAWholeSentence() const;
-    // Scores the searches as they stand: the accepted hypotheses, best first.
-    std::vector<Hypothesis> Judge();
+    // These words (the sentence search's hypothesis) are a whole sentence
+    // that no longer sentence of the contexts goes on from.
+    bool IsWholeSentence(const std::string& words) const;
+    // Scores the searches as they stand, `words` being the sentence search's
+    // hypothesis: the accepted hypotheses, best first.
+    std::vector<Hypothesis> Judge(const std::string& words);
     void EndSearches();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
