@@ -164,6 +164,9 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
     if (kPauseHeardSilenceMs < sentenceEndMs && pauseReaches(kPauseHeardSilenceMs)) {
         recognizer.HearThePause();
+    } else if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() > kPauseHeardSilenceMs &&
+               frontEnd.SilenceMs() < sentenceEndMs) {
+        recognizer.HearTheSentenceEnd();
     }
     if (kLongPauseSilenceMs < frontEnd.TrailingSilenceMs() && pauseReaches(kLongPauseSilenceMs)) {
         recognizer.HearALongPause();

@@ -27,6 +27,7 @@ public:
     void Feed(const std::int16_t* samples, std::size_t count) { m_core.Feed(samples, count); }
     bool InUtterance() const { return m_core.InUtterance(); }
     void HearThePause() { m_core.HearThePause(); }
+    void HearTheSentenceEnd() { m_core.HearTheSentenceEnd(); }
     void HearALongPause() { m_core.HearALongPause(); }
     bool TryEndAtSentence() { return m_core.TryEndAtSentence(); }
     // Ends the utterance that lasted until this time and keeps its

@@ -372,7 +372,7 @@ int SentenceRecognizer::CepstraFrames() const
     return static_cast<int>(m_utteranceCepstra.size() / kCepstralSize);
 }
 
-SentenceRecognizer::FrameSpan SentenceRecognizer::SentenceSpan() const
+SentenceRecognizer::FrameSpan SentenceRecognizer::SentenceSpanWanted() const
 {
     int firstFrame = CepstraFrames();
     int lastFrame = -1;
@@ -382,8 +382,19 @@ SentenceRecognizer::FrameSpan SentenceRecognizer::SentenceSpan() const
             lastFrame = std::max(lastFrame, segment.lastFrame);
         }
     }
-    return {std::max(firstFrame - kCompetitionMarginFrames, 0),
-            std::min(lastFrame + kCompetitionMarginFrames, CepstraFrames() - 1)};
+    return {std::max(firstFrame - kCompetitionMarginFrames, 0), lastFrame + kCompetitionMarginFrames};
+}
+
+SentenceRecognizer::FrameSpan SentenceRecognizer::SentenceSpan() const
+{
+    const FrameSpan wanted = SentenceSpanWanted();
+    return {wanted.first, std::min(wanted.last, CepstraFrames() - 1)};
+}
+
+bool SentenceRecognizer::LogHolds(const FrameSpan& span) const
+{
+    // The library still buffers the last frame searched.
+    return span.last < m_sentenceDecoder->FrameCount() - 1;
 }
 
 std::vector<PathSegment> SentenceRecognizer::LoopPath()
@@ -443,6 +454,7 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     m_earlyHypotheses.clear();
     m_loopPath.clear();
     m_competition.reset();
+    m_sentenceEndSpan.reset();
     fe_start_stream(m_estimator);
     fe_start_utt(m_estimator);
 }
@@ -553,13 +565,30 @@ bool SentenceRecognizer::IsWholeSentence(const std::string& words) const
 
 void SentenceRecognizer::HearThePause()
 {
+    m_sentenceEndSpan.reset();
     if (!JudgingFromTheLog()) {
         return;
     }
     const int loopHeard = m_loopPath.empty() ? 0 : m_loopPath.back().lastFrame + 1;
-    if (m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames ||
-        IsWholeSentence(m_sentenceDecoder->Hypothesis())) {
+    const bool loopLags = m_sentenceDecoder->FrameCount() - loopHeard >= kMaxLoopLagFrames;
+    const bool wholeSentence = IsWholeSentence(m_sentenceDecoder->Hypothesis());
+    if (loopLags || wholeSentence) {
         LoopPath();
+    }
+    if (wholeSentence) {
+        m_sentenceEndSpan = SentenceSpanWanted();
+    }
+}
+
+void SentenceRecognizer::HearTheSentenceEnd()
+{
+    if (!JudgingFromTheLog() || !m_sentenceEndSpan.has_value() || !LogHolds(*m_sentenceEndSpan)) {
+        return;
+    }
+    m_sentenceEndSpan.reset();
+    const std::string words = m_sentenceDecoder->Hypothesis();
+    if (IsWholeSentence(words)) {
+        JudgeAhead(words);
     }
 }
 
@@ -573,10 +602,14 @@ void SentenceRecognizer::HearALongPause()
     if (m_sentences.count(words) == 0) {
         return;
     }
+    JudgeAhead(words);
+}
+
+void SentenceRecognizer::JudgeAhead(const std::string& words)
+{
     // Judge has the loop hear the pause. The competition is searched only
-    // where the log holds every frame of the sentence's span: the frame the
-    // library still buffers would be missing from it.
-    if (Judge(words).empty() || SentenceSpan().last >= m_sentenceDecoder->FrameCount() - 1) {
+    // where the log holds every frame of the sentence's span.
+    if (Judge(words).empty() || !LogHolds(SentenceSpan())) {
         return;
     }
     std::string heard;

@@ -76,6 +76,12 @@ public:
     // the phone loop, the loop hears it now, so that only the rest is left
     // for it at the end of the pause or of the utterance.
     void HearThePause();
+    // Called in every frame of such a pause after that, until the utterance
+    // may end there: once the log holds the last frame the competition
+    // needs, a whole sentence heard before the pause is judged and held
+    // against its competitors, so that the end of the pause finds the
+    // competition's outcome kept.
+    void HearTheSentenceEnd();
     // Called in a pause long enough to be the end of the utterance: where a
     // sentence was heard, the loop hears it, and if the loop lets it by it is
     // held against its competitors, so that the end has only what follows
@@ -144,8 +150,13 @@ private:
         int last = -1;
         bool operator==(const FrameSpan& other) const { return first == other.first && last == other.last; }
     };
-    // The sentence search's words and a margin of frames about them.
+    // The sentence search's words and a margin of frames about them, which
+    // may reach past the frames heard so far.
+    FrameSpan SentenceSpanWanted() const;
+    // That span within the frames heard so far.
     FrameSpan SentenceSpan() const;
+    // The senone log holds every frame of the span.
+    bool LogHolds(const FrameSpan& span) const;
     // The frame the phone loop's next search over the log starts from.
     int LoopResumeFrame() const;
     // The utterance goes on, its searches started, and the loop and the
@@ -173,6 +184,10 @@ private:
     // Scores the searches as they stand, `words` being the sentence search's
     // hypothesis: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge(const std::string& words);
+    // Judges these words before the utterance ends, and where they are
+    // accepted and the log holds every frame of their span, holds them
+    // against their competitors, keeping the outcome for the end.
+    void JudgeAhead(const std::string& words);
     void EndSearches();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
@@ -197,6 +212,9 @@ private:
         bool competitorWon = false;
     };
     std::optional<Competition> m_competition;
+    // The span of the whole sentence heard before the pause the utterance
+    // may end at, until the competition has been searched ahead over it.
+    std::optional<FrameSpan> m_sentenceEndSpan;
     std::unique_ptr<PocketsphinxDecoder> m_sentenceDecoder;
     // The phone loop, and after it the competition of one sentence.
     std::unique_ptr<PocketsphinxDecoder> m_loopDecoder;
