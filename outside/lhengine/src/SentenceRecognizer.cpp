@@ -586,9 +586,13 @@ void SentenceRecognizer::HearTheSentenceEnd()
         return;
     }
     m_sentenceEndSpan.reset();
+    // Only the competition is searched ahead: the loop, which heard the
+    // words at the start of the pause, is searched over the rest of it at
+    // its end all the same.
     const std::string words = m_sentenceDecoder->Hypothesis();
-    if (IsWholeSentence(words)) {
-        JudgeAhead(words);
+    if (IsWholeSentence(words) && LogHolds(SentenceSpan())) {
+        std::string heard;
+        CompetitorTakesAPlace(words, heard);
     }
 }
 
@@ -602,11 +606,6 @@ void SentenceRecognizer::HearALongPause()
     if (m_sentences.count(words) == 0) {
         return;
     }
-    JudgeAhead(words);
-}
-
-void SentenceRecognizer::JudgeAhead(const std::string& words)
-{
     // Judge has the loop hear the pause. The competition is searched only
     // where the log holds every frame of the sentence's span.
     if (Judge(words).empty() || !LogHolds(SentenceSpan())) {

@@ -78,9 +78,8 @@ public:
     void HearThePause();
     // Called in every frame of such a pause after that, until the utterance
     // may end there: once the log holds the last frame the competition
-    // needs, a whole sentence heard before the pause is judged and held
-    // against its competitors, so that the end of the pause finds the
-    // competition's outcome kept.
+    // needs, a whole sentence heard before the pause is held against its
+    // competitors, so that the end of the pause finds the outcome kept.
     void HearTheSentenceEnd();
     // Called in a pause long enough to be the end of the utterance: where a
     // sentence was heard, the loop hears it, and if the loop lets it by it is
@@ -184,10 +183,6 @@ private:
     // Scores the searches as they stand, `words` being the sentence search's
     // hypothesis: the accepted hypotheses, best first.
     std::vector<Hypothesis> Judge(const std::string& words);
-    // Judges these words before the utterance ends, and where they are
-    // accepted and the log holds every frame of their span, holds them
-    // against their competitors, keeping the outcome for the end.
-    void JudgeAhead(const std::string& words);
     void EndSearches();
     // The mean log energy of the frames (very low when unknown).
     float MeanEnergy(int firstFrame, int lastFrame) const;
