@@ -156,16 +156,15 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
         KeepForPreroll(frame);
     }
 
+    const bool inUtterance = outcome.inSpeech && !outcome.endOfUtterance;
     // The pause inside the utterance has just reached this length.
     const auto pauseReaches = [&](std::uint32_t ms) {
-        return outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() >= ms &&
-               frontEnd.SilenceMs() < ms + frameMs;
+        return inUtterance && frontEnd.SilenceMs() >= ms && frontEnd.SilenceMs() < ms + frameMs;
     };
     const std::uint32_t sentenceEndMs = std::min(kSentenceEndSilenceMs, frontEnd.TrailingSilenceMs());
     if (kPauseHeardSilenceMs < sentenceEndMs && pauseReaches(kPauseHeardSilenceMs)) {
         recognizer.HearThePause();
-    } else if (outcome.inSpeech && !outcome.endOfUtterance && frontEnd.SilenceMs() > kPauseHeardSilenceMs &&
-               frontEnd.SilenceMs() < sentenceEndMs) {
+    } else if (inUtterance && frontEnd.SilenceMs() > kPauseHeardSilenceMs && frontEnd.SilenceMs() < sentenceEndMs) {
         recognizer.HearTheSentenceEnd();
     }
     if (kLongPauseSilenceMs < frontEnd.TrailingSilenceMs() && pauseReaches(kLongPauseSilenceMs)) {

@@ -590,9 +590,8 @@ void SentenceRecognizer::HearTheSentenceEnd()
     // words at the start of the pause, is searched over the rest of it at
     // its end all the same.
     const std::string words = m_sentenceDecoder->Hypothesis();
-    if (IsWholeSentence(words) && LogHolds(SentenceSpan())) {
-        std::string heard;
-        CompetitorTakesAPlace(words, heard);
+    if (IsWholeSentence(words)) {
+        KeepCompetitionAhead(words);
     }
 }
 
@@ -606,13 +605,21 @@ void SentenceRecognizer::HearALongPause()
     if (m_sentences.count(words) == 0) {
         return;
     }
-    // Judge has the loop hear the pause. The competition is searched only
-    // where the log holds every frame of the sentence's span.
-    if (Judge(words).empty() || !LogHolds(SentenceSpan())) {
-        return;
+    // Judge has the loop hear the pause.
+    if (!Judge(words).empty()) {
+        KeepCompetitionAhead(words);
     }
-    std::string heard;
-    CompetitorTakesAPlace(words, heard);
+}
+
+void SentenceRecognizer::KeepCompetitionAhead(const std::string& words)
+{
+    // Only where the log holds every frame of the sentence's span: a search
+    // over part of it would be kept for the end under another span and
+    // never used.
+    if (LogHolds(SentenceSpan())) {
+        std::string heard;
+        CompetitorTakesAPlace(words, heard);
+    }
 }
 
 bool SentenceRecognizer::JudgingFromTheLog() const

@@ -161,6 +161,10 @@ private:
     // The utterance goes on, its searches started, and the loop and the
     // competition are searched over the senone log.
     bool JudgingFromTheLog() const;
+    // Before the utterance ends: holds these words against their
+    // competitors where the log already holds their span, keeping the
+    // outcome for the end.
+    void KeepCompetitionAhead(const std::string& words);
     // The phone loop's path over the utterance so far: from the log, or
     // from the search that heard the utterance beside the sentence search
     // where there is no log.
