@@ -25,6 +25,13 @@ PathSegment Word(const char* word, int first, int last, int scorePerFrame)
     return PathSegment{word, false, first, last, scorePerFrame * (last - first + 1), kWordEnergy};
 }
 
+PathSegment ClosedClassWord(const char* word, int first, int last, int scorePerFrame)
+{
+    PathSegment segment = Word(word, first, last, scorePerFrame);
+    segment.closedClass = true;
+    return segment;
+}
+
 PathSegment Filler(int first, int last, int scorePerFrame, float energy)
 {
     return PathSegment{"<sil>", true, first, last, scorePerFrame * (last - first + 1), energy};
@@ -84,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         ScoringCase{"one long word off, the others fitting",
                     {Word("a", 0, 14, -20), Word("b", 15, 29, -20), Word("c", 30, 89, -56)}, false},
+        ScoringCase{"a content word 45 a frame off",
+                    {Word("a", 0, 29, -10), Word("cup", 30, 39, -65), Word("c", 40, 69, -10)}, false},
+        ScoringCase{"a closed-class word 45 a frame off",
+                    {Word("a", 0, 29, -10), ClosedClassWord("the", 30, 39, -65), Word("c", 40, 69, -10)}, true},
+        ScoringCase{"a closed-class word 60 a frame off",
+                    {Word("a", 0, 29, -10), ClosedClassWord("the", 30, 39, -80), Word("c", 40, 69, -10)}, false},
+        ScoringCase{"a closed-class word 45 a frame off among closed-class words only",
+                    {ClosedClassWord("what", 0, 29, -10), ClosedClassWord("do", 30, 39, -65),
+                     ClosedClassWord("you", 40, 69, -10)},
+                    false},
+        ScoringCase{"two closed-class words off together",
+                    {Word("a", 0, 89, -10), ClosedClassWord("the", 90, 119, -68), ClosedClassWord("is", 120, 149, -68)},
+                    false},
         ScoringCase{"a pause that fits roughly",
                     {Word("a", 0, 29, -20), Filler(30, 49, -50, kPauseEnergy), Word("b", 50, 79, -20)}, true},
         ScoringCase{"speech hidden in a filler",

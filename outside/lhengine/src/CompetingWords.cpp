@@ -42,16 +42,6 @@ const std::vector<ClosedClass>& ClosedClasses()
     return classes;
 }
 
-bool InClosedClass(const std::string& word)
-{
-    for (const ClosedClass& closedClass : ClosedClasses()) {
-        if (std::find(closedClass.members.begin(), closedClass.members.end(), word) != closedClass.members.end()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Words said as they stand, never inflected.
 bool IsInterjection(const std::string& word)
 {
@@ -68,7 +58,7 @@ bool IsInterjection(const std::string& word)
 // "pleased").
 std::vector<std::string> Inflections(const std::string& word)
 {
-    if (InClosedClass(word) || IsInterjection(word)) {
+    if (CompetingWords::InClosedClass(word) || IsInterjection(word)) {
         return {};
     }
     std::vector<std::string> forms = {word + "s", word + "es", word + "ed", word + "d", word + "ing", word + "'s"};
@@ -134,6 +124,16 @@ bool SaidWithAnEnding(const std::vector<std::string>& stemPronunciations,
 }
 
 } // namespace
+
+bool CompetingWords::InClosedClass(const std::string& word)
+{
+    for (const ClosedClass& closedClass : ClosedClasses()) {
+        if (std::find(closedClass.members.begin(), closedClass.members.end(), word) != closedClass.members.end()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 CompetingWords::CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary)
     : m_dictionary(std::move(dictionary))

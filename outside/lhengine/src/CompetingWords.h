@@ -33,6 +33,11 @@ public:
     // The words of the lesson with their pronunciations.
     using Vocabulary = std::map<std::string, std::vector<std::string>>;
 
+    // The word belongs to a closed class (articles and determiners, forms of
+    // be, have and do, modals, pronouns, question words, prepositions,
+    // conjunctions): its competitors are the other members of its class.
+    static bool InClosedClass(const std::string& word);
+
     explicit CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary);
 
     // Reads the pronunciations of every word that may compete with a word of

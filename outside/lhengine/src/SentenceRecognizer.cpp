@@ -40,9 +40,13 @@ constexpr float kNoEnergy = -1000.0f;
 // A slip of form (the for a, had for have, an ending added or dropped) is
 // the commoner mistake and the smaller difference in sound: a phone or two,
 // often short, that seldom outweighs the prior of another word. It is held
-// ten times likelier.
-constexpr double kWordSlipPrior = 1e-5;
-constexpr double kFormSlipPrior = 1e-4;
+// ten times likelier. The priors trade correct sentences passed against
+// near misses rejected. Closed-class words, eased against the phone loop's
+// limits (UtteranceScorer), lean on their competitors; with the ease, these
+// priors passed more correct sentences of synthetic speech, and rejected
+// more near misses, than priors a third of these without it.
+constexpr double kWordSlipPrior = 3e-5;
+constexpr double kFormSlipPrior = 3e-4;
 // Frames of silence heard again on either side of the sentence's words when
 // they are held against their competitors: room for the first and last
 // word's edges, without the seconds of silence an utterance may end with.
@@ -714,6 +718,7 @@ std::vector<Hypothesis> SentenceRecognizer::Judge(const std::string& words)
     std::vector<PathSegment> path = m_sentenceDecoder->Segments();
     for (PathSegment& segment : path) {
         segment.energy = MeanEnergy(segment.firstFrame, segment.lastFrame);
+        segment.closedClass = !segment.filler && CompetingWords::InClosedClass(BaseWord(segment.word));
     }
     std::vector<LoopSegment> loop;
     for (const PathSegment& segment : LoopPath()) {

@@ -62,6 +62,10 @@ int UtteranceScorer::Score(const std::vector<PathSegment>& path, const std::vect
 
 int UtteranceScorer::ScoreDeficits(const std::vector<PathSegment>& path, const std::vector<double>& deficits) const
 {
+    // Only a content word vouches that this sentence was said at all.
+    const bool hasContentWord = std::any_of(path.begin(), path.end(), [](const PathSegment& segment) {
+        return !segment.filler && !segment.closedClass;
+    });
     std::vector<double> wordDeficits;
     std::vector<float> wordEnergies;
     double weightedSum = 0.0;
@@ -69,7 +73,7 @@ int UtteranceScorer::ScoreDeficits(const std::vector<PathSegment>& path, const s
     for (std::size_t index = 0; index < path.size(); ++index) {
         if (!path[index].filler) {
             const double frames = path[index].lastFrame - path[index].firstFrame + 1;
-            wordDeficits.push_back(deficits[index]);
+            wordDeficits.push_back(deficits[index] + (path[index].closedClass && hasContentWord ? kClosedClassEase : 0.0));
             wordEnergies.push_back(path[index].energy);
             weightedSum += deficits[index] * frames;
             wordFrames += frames;

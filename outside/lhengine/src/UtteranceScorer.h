@@ -16,6 +16,8 @@ struct PathSegment {
     int lastFrame = 0;
     std::int32_t acousticScore = 0;
     float energy = 0.0f;
+    // A word of a closed class ("the", "is", "you", "at").
+    bool closedClass = false;
 };
 
 // A stretch of the best path through the free phone loop.
@@ -37,6 +39,16 @@ struct LoopSegment {
 // as loud as the words (speech the grammar could not place) must fit nearly
 // as well as the loop, a quiet one (a pause) only roughly. The score is the
 // narrowest of these margins.
+//
+// In a sentence with a content word, a word of a closed class is eased
+// against the worst-word limits. It is short and reduced in running speech,
+// so its few frames fit the free phones less well than a content word's,
+// and the words a learner says in its place (the other members of its
+// class) are each held against it after this scoring. A sentence of closed-
+// class words alone ("what do you do") is not eased: nothing else in it
+// vouches that it was said, and eased, it took the place of other sentences
+// of the lesson in low-pitched voices. The mean over the words treats every
+// word alike.
 class UtteranceScorer {
 public:
     static constexpr int kAcceptScore = 4000;
@@ -63,6 +75,13 @@ private:
     static constexpr double kWorstWord = -40.0;
     static constexpr double kTwoWorstWords = -70.0;
     static constexpr double kWordAverage = -20.0;
+    // How much a closed-class word's deficit is eased against kWorstWord and
+    // kTwoWorstWords. On synthetic speech a closed-class word was the worst
+    // word in more than half of the correct sentences rejected. Eased by 10,
+    // with the competitors' priors three times likelier, about 2 in 100 more
+    // correct attempts passed and a few more near misses were rejected;
+    // eased by more, no more passed.
+    static constexpr double kClosedClassEase = 10.0;
     static constexpr double kLoudFiller = -20.0;
     static constexpr double kQuietFiller = -40.0;
     // A filler this much quieter than the words' median is a pause.
