@@ -73,7 +73,8 @@ int UtteranceScorer::ScoreDeficits(const std::vector<PathSegment>& path, const s
     for (std::size_t index = 0; index < path.size(); ++index) {
         if (!path[index].filler) {
             const double frames = path[index].lastFrame - path[index].firstFrame + 1;
-            wordDeficits.push_back(deficits[index] + (path[index].closedClass && hasContentWord ? kClosedClassEase : 0.0));
+            const double ease = path[index].closedClass && hasContentWord ? kClosedClassEase : 0.0;
+            wordDeficits.push_back(deficits[index] + ease);
             wordEnergies.push_back(path[index].energy);
             weightedSum += deficits[index] * frames;
             wordFrames += frames;
