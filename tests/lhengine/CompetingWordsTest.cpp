@@ -49,12 +49,15 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
     const auto dictionary = SmallDictionary(folder);
     const CompetingWords competing(dictionary);
     // The lesson's own words: "seat" is one phone from "meet", "two" sounds
-    // like "to".
-    const CompetingWords::Vocabulary lesson = {{"meet", {"M IY T"}}, {"seat", {"S IY T"}}, {"two", {"T UW"}}};
+    // like "to", "coffee" like neither.
+    const CompetingWords::Vocabulary lesson = {{"meet", {"M IY T"}},     {"seat", {"S IY T"}},
+                                               {"two", {"T UW"}},        {"coffee", {"K AA F IY"}},
+                                               {"hello", {"HH AH L OW"}}, {"is", {"IH Z"}}};
 
-    // What the competitor is to the word: a slip of form, another word, or
-    // nothing.
-    enum class Expect { Form, Word, Nothing };
+    // What the competitor is to the word: a slip of form, another word that
+    // sounds alike or shares its class, another word of the lesson that
+    // sounds unlike it, or nothing.
+    enum class Expect { Form, Word, UnlikeWord, Nothing };
     struct Case {
         const char* word;
         const char* competitor;
@@ -79,6 +82,11 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
         {"you", "him", Expect::Word},        // pronouns
         {"meet", "seat", Expect::Word},      // a lesson word one phone away
         {"meet", "neat", Expect::Nothing},   // one phone away but not a word of the lesson
+        {"meet", "coffee", Expect::UnlikeWord}, // any other content word of the lesson
+        {"meet", "hello", Expect::Nothing},  // but no interjection
+        {"meet", "is", Expect::Nothing},     // nor a closed-class word
+        {"is", "coffee", Expect::Nothing},   // a closed-class word keeps to its class
+        {"please", "coffee", Expect::Nothing}, // an interjection has no content-word slips
         {"meet", "meat", Expect::Nothing},   // homophones
         {"to", "two", Expect::Nothing},
         {"to", "too", Expect::Nothing},
@@ -90,9 +98,10 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
         const auto competitors = competing.Of(test.word, *pronunciations, lesson);
         const auto found = std::find_if(competitors.begin(), competitors.end(),
                                         [&test](const auto& competitor) { return competitor.word == test.competitor; });
-        const Expect got = found == competitors.end()                    ? Expect::Nothing
-                           : found->slip == CompetingWords::Slip::Form ? Expect::Form
-                                                                         : Expect::Word;
+        const Expect got = found == competitors.end()                          ? Expect::Nothing
+                           : found->slip == CompetingWords::Slip::Form       ? Expect::Form
+                           : found->slip == CompetingWords::Slip::UnlikeWord ? Expect::UnlikeWord
+                                                                               : Expect::Word;
         EXPECT_EQ(got, test.expect) << test.word << " / " << test.competitor;
     }
 }

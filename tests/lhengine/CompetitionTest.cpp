@@ -1,7 +1,8 @@
 // A learner's slip - one word said as another a learner may say in its place
-// (an auxiliary, an article, a plural, a tense ending) - fits the audio almost as well as
-// the sentence's own word, so the comparison with the free phones lets it
-// by. In the search of the competing words the slip takes the word's place
+// (an auxiliary, an article, a plural, a tense ending, another word of the
+// lesson) - fits the audio almost as well as the sentence's own word, or
+// the word that was said is short beside the sentence, so the comparison
+// with the free phones lets it by. In the search of the competing words the slip takes the word's place
 // and the attempt is rejected, while the sentence said as written passes,
 // before the slip and after it.
 //
@@ -90,6 +91,9 @@ TEST_P(CompetitionTest, AWordSaidAsOneThatCompetesWithItIsRejected)
         {slt, 4, "Sure. Would you like a bag?", "sure would you like a bag", "Sure. Would you like the bag?"},
         {awb, 1, "See you later.", "see you later", "Sees you later."},
         {slt, 1, "Where are you from?", "where are you from", "Where were you from?"},
+        {slt, 3, "It's on your right.", "it's on your right", "It's on your left."},
+        {awb, 3, "Go straight and turn right at the second corner.", "go straight and turn right at the second corner",
+         "Go straight and turn left at the second corner."},
     };
     for (const Case& test : cases) {
         EngineSession session(ModelPath(), {LessonContext(test.lesson)});

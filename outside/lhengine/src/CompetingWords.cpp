@@ -197,6 +197,7 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
             add(form, said, Slip::Form);
         }
     }
+    const bool contentWord = !InClosedClass(word) && !IsInterjection(word);
     for (const auto& [candidate, said] : lesson) {
         bool near = false;
         for (const std::string& theirs : said) {
@@ -206,6 +207,8 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
         }
         if (near) {
             add(candidate, &said, Slip::Word);
+        } else if (contentWord && !InClosedClass(candidate) && !IsInterjection(candidate)) {
+            add(candidate, &said, Slip::UnlikeWord);
         }
     }
     return competitors;

@@ -13,18 +13,21 @@ namespace lhengine {
 // members of its closed word class (the/a, have/had, where/when, do/did,
 // can/could, is/was, you/him, in/on), its inflections (plurals, tense and
 // -ing forms, said as the word with an ending, or the word as one of them
-// without it) and the words of the lesson whose pronunciation differs from
-// one of its own by one phone. Homophones are never competitors: a sentence
-// that sounds the same is the same attempt. Words outside the lesson that
-// merely sound alike are left out: a learner's slip is a word the learner
-// knows, and rare look-alikes would only take the place of a word said with
-// an accent.
+// without it), the words of the lesson whose pronunciation differs from one
+// of its own by one phone, and, in place of a content word, every other
+// content word of the lesson however unlike it sounds (left for right, tea
+// for coffee: the words being learnt are the ones mixed up). Homophones are
+// never competitors: a sentence that sounds the same is the same attempt.
+// Words outside the lesson that merely sound alike are left out: a learner's
+// slip is a word the learner knows, and rare look-alikes would only take the
+// place of a word said with an accent.
 class CompetingWords {
 public:
     // How a competitor differs from the word: in grammatical form (another
     // article or determiner, another form of be, have, do or a modal, an
-    // inflection), or as another word.
-    enum class Slip { Form, Word };
+    // inflection), as another word that sounds alike or shares its class,
+    // or as another content word of the lesson that sounds unlike it.
+    enum class Slip { Form, Word, UnlikeWord };
     struct Competitor {
         std::string word;
         std::vector<std::string> pronunciations;

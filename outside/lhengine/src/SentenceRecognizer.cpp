@@ -47,6 +47,14 @@ constexpr float kNoEnergy = -1000.0f;
 // more near misses, than priors a third of these without it.
 constexpr double kWordSlipPrior = 3e-5;
 constexpr double kFormSlipPrior = 3e-4;
+// Another content word of the lesson that sounds unlike the word ("left"
+// for "right") differs from it in most of its phones, so it needs no help
+// from the prior to win where it was said; held so unlikely, it wins only
+// there, not where the word was said with an accent. On synthetic speech
+// of fifteen voices it rejected about one near miss in a hundred more (one
+// in thirty more of those that change a content word) for one correct
+// sentence in two hundred.
+constexpr double kUnlikeWordSlipPrior = 1e-8;
 // Frames of silence heard again on either side of the sentence's words when
 // they are held against their competitors: room for the first and last
 // word's edges, without the seconds of silence an utterance may end with.
@@ -196,11 +204,23 @@ std::vector<SentenceRecognizer::CompetitorArc> SentenceRecognizer::AddCompetitor
     };
     const std::int32_t formPenalty = penalty(kFormSlipPrior);
     const std::int32_t wordPenalty = penalty(kWordSlipPrior);
+    const std::int32_t unlikeWordPenalty = penalty(kUnlikeWordSlipPrior);
+    const auto penaltyOf = [&](CompetingWords::Slip slip) {
+        switch (slip) {
+        case CompetingWords::Slip::Form:
+            return formPenalty;
+        case CompetingWords::Slip::UnlikeWord:
+            return unlikeWordPenalty;
+        case CompetingWords::Slip::Word:
+            break;
+        }
+        return wordPenalty;
+    };
     std::vector<CompetitorArc> arcs;
     for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
         if (m_loopDecoder->AddWord(name, competitor.pronunciations)) {
-            arcs.push_back({name, competitor.slip == CompetingWords::Slip::Form ? formPenalty : wordPenalty});
+            arcs.push_back({name, penaltyOf(competitor.slip)});
         }
     }
     return arcs;
