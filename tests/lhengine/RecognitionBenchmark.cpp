@@ -144,7 +144,7 @@ const std::vector<VerdictCase>& VerdictCases()
 {
     static const std::vector<VerdictCase> cases = {
         {"pass", "I'm from China. How about you?", 1, false},
-        {"failure, near miss", "Nice to meet him.", 1, false},
+        {"failure, near miss", "Where were you from?", 1, false},
         {"failure, another lesson", "Where can I buy a ticket?", 1, false},
         {"new learner's first sentence", "Hello, my name is Anna.", 1, true},
         {"20 s utterance", LongUtterance(), 1, false},
