@@ -127,12 +127,15 @@ bool SaidWithAnEnding(const std::vector<std::string>& stemPronunciations,
 
 bool CompetingWords::InClosedClass(const std::string& word)
 {
-    for (const ClosedClass& closedClass : ClosedClasses()) {
-        if (std::find(closedClass.members.begin(), closedClass.members.end(), word) != closedClass.members.end()) {
-            return true;
+    // Asked of every pair of the lesson's words as the grammar is built.
+    static const std::set<std::string_view> members = [] {
+        std::set<std::string_view> all;
+        for (const ClosedClass& closedClass : ClosedClasses()) {
+            all.insert(closedClass.members.begin(), closedClass.members.end());
         }
-    }
-    return false;
+        return all;
+    }();
+    return members.count(word) != 0;
 }
 
 CompetingWords::CompetingWords(std::shared_ptr<const PronouncingDictionary> dictionary)

@@ -55,6 +55,19 @@ constexpr double kFormSlipPrior = 3e-4;
 // in thirty more of those that change a content word) for one correct
 // sentence in two hundred.
 constexpr double kUnlikeWordSlipPrior = 1e-8;
+
+double SlipPrior(CompetingWords::Slip slip)
+{
+    switch (slip) {
+    case CompetingWords::Slip::Form:
+        return kFormSlipPrior;
+    case CompetingWords::Slip::UnlikeWord:
+        return kUnlikeWordSlipPrior;
+    case CompetingWords::Slip::Word:
+        break;
+    }
+    return kWordSlipPrior;
+}
 // Frames of silence heard again on either side of the sentence's words when
 // they are held against their competitors: room for the first and last
 // word's edges, without the seconds of silence an utterance may end with.
@@ -202,25 +215,11 @@ std::vector<SentenceRecognizer::CompetitorArc> SentenceRecognizer::AddCompetitor
     const auto penalty = [this](double prior) {
         return static_cast<int32>(logmath_log(m_loopDecoder->LogMath(), prior) * m_loopDecoder->LanguageWeight());
     };
-    const std::int32_t formPenalty = penalty(kFormSlipPrior);
-    const std::int32_t wordPenalty = penalty(kWordSlipPrior);
-    const std::int32_t unlikeWordPenalty = penalty(kUnlikeWordSlipPrior);
-    const auto penaltyOf = [&](CompetingWords::Slip slip) {
-        switch (slip) {
-        case CompetingWords::Slip::Form:
-            return formPenalty;
-        case CompetingWords::Slip::UnlikeWord:
-            return unlikeWordPenalty;
-        case CompetingWords::Slip::Word:
-            break;
-        }
-        return wordPenalty;
-    };
     std::vector<CompetitorArc> arcs;
     for (const CompetingWords::Competitor& competitor : m_competingWords->Of(word, pronunciations, vocabulary)) {
         const std::string name = kCompetitorMark + competitor.word;
         if (m_loopDecoder->AddWord(name, competitor.pronunciations)) {
-            arcs.push_back({name, penaltyOf(competitor.slip)});
+            arcs.push_back({name, penalty(SlipPrior(competitor.slip))});
         }
     }
     return arcs;
