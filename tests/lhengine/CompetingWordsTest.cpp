@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "CompetingWords.h"
 #include "ModelManifest.h"
@@ -56,41 +57,42 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
 
     // What the competitor is to the word: a slip of form, another word that
     // sounds alike or shares its class, another word of the lesson that
-    // sounds unlike it, or nothing.
-    enum class Expect { Form, Word, UnlikeWord, Nothing };
+    // sounds unlike it, or no competitor at all.
+    using Slip = CompetingWords::Slip;
+    const std::optional<Slip> kNoCompetitor;
     struct Case {
         const char* word;
         const char* competitor;
-        Expect expect;
+        std::optional<Slip> expect;
     };
     const Case cases[] = {
-        {"the", "a", Expect::Form},          // articles
-        {"have", "had", Expect::Form},       // auxiliaries and tense
-        {"do", "did", Expect::Form},         // auxiliaries
-        {"can", "could", Expect::Form},      // modals
-        {"is", "was", Expect::Form},         // forms of be
-        {"friend", "friends", Expect::Form}, // plurals
-        {"ask", "asked", Expect::Form},      // tense endings
-        {"meet", "meets", Expect::Form},     // inflections
-        {"a", "ad", Expect::Nothing},        // a closed class's word has no inflections
-        {"this", "thi", Expect::Nothing},
-        {"please", "pleased", Expect::Nothing}, // nor has an interjection
-        {"takes", "take", Expect::Form},     // a base form sounds as the word without its ending
-        {"takes", "tak", Expect::Nothing},   // a spelling without the ending that sounds otherwise
-        {"far", "fared", Expect::Nothing},   // a spelling with an ending that sounds otherwise
-        {"where", "when", Expect::Word},     // question words
-        {"you", "him", Expect::Word},        // pronouns
-        {"meet", "seat", Expect::Word},      // a lesson word one phone away
-        {"meet", "neat", Expect::Nothing},   // one phone away but not a word of the lesson
-        {"meet", "coffee", Expect::UnlikeWord}, // any other content word of the lesson
-        {"meet", "hello", Expect::Nothing},  // but no interjection
-        {"meet", "is", Expect::Nothing},     // nor a closed-class word
-        {"is", "coffee", Expect::Nothing},   // a closed-class word keeps to its class
-        {"please", "coffee", Expect::Nothing}, // an interjection has no content-word slips
-        {"meet", "meat", Expect::Nothing},   // homophones
-        {"to", "two", Expect::Nothing},
-        {"to", "too", Expect::Nothing},
-        {"the", "the", Expect::Nothing},     // never itself
+        {"the", "a", Slip::Form},          // articles
+        {"have", "had", Slip::Form},       // auxiliaries and tense
+        {"do", "did", Slip::Form},         // auxiliaries
+        {"can", "could", Slip::Form},      // modals
+        {"is", "was", Slip::Form},         // forms of be
+        {"friend", "friends", Slip::Form}, // plurals
+        {"ask", "asked", Slip::Form},      // tense endings
+        {"meet", "meets", Slip::Form},     // inflections
+        {"a", "ad", kNoCompetitor},        // a closed class's word has no inflections
+        {"this", "thi", kNoCompetitor},
+        {"please", "pleased", kNoCompetitor}, // nor has an interjection
+        {"takes", "take", Slip::Form},     // a base form sounds as the word without its ending
+        {"takes", "tak", kNoCompetitor},   // a spelling without the ending that sounds otherwise
+        {"far", "fared", kNoCompetitor},   // a spelling with an ending that sounds otherwise
+        {"where", "when", Slip::Word},     // question words
+        {"you", "him", Slip::Word},        // pronouns
+        {"meet", "seat", Slip::Word},      // a lesson word one phone away
+        {"meet", "neat", kNoCompetitor},   // one phone away but not a word of the lesson
+        {"meet", "coffee", Slip::UnlikeWord}, // any other content word of the lesson
+        {"meet", "hello", kNoCompetitor},  // but no interjection
+        {"meet", "is", kNoCompetitor},     // nor a closed-class word
+        {"is", "coffee", kNoCompetitor},   // a closed-class word keeps to its class
+        {"please", "coffee", kNoCompetitor}, // an interjection has no content-word slips
+        {"meet", "meat", kNoCompetitor},   // homophones
+        {"to", "two", kNoCompetitor},
+        {"to", "too", kNoCompetitor},
+        {"the", "the", kNoCompetitor},     // never itself
     };
     for (const Case& test : cases) {
         const std::vector<std::string>* pronunciations = dictionary->Find(test.word);
@@ -98,10 +100,8 @@ TEST(CompetingWords, TheSlipsOfALearnerCompeteAndHomophonesNever)
         const auto competitors = competing.Of(test.word, *pronunciations, lesson);
         const auto found = std::find_if(competitors.begin(), competitors.end(),
                                         [&test](const auto& competitor) { return competitor.word == test.competitor; });
-        const Expect got = found == competitors.end()                          ? Expect::Nothing
-                           : found->slip == CompetingWords::Slip::Form       ? Expect::Form
-                           : found->slip == CompetingWords::Slip::UnlikeWord ? Expect::UnlikeWord
-                                                                               : Expect::Word;
+        const std::optional<Slip> got =
+            found == competitors.end() ? kNoCompetitor : std::optional<Slip>(found->slip);
         EXPECT_EQ(got, test.expect) << test.word << " / " << test.competitor;
     }
 }

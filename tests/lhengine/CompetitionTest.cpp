@@ -2,9 +2,9 @@
 // (an auxiliary, an article, a plural, a tense ending, another word of the
 // lesson) - fits the audio almost as well as the sentence's own word, or
 // the word that was said is short beside the sentence, so the comparison
-// with the free phones lets it by. In the search of the competing words the slip takes the word's place
-// and the attempt is rejected, while the sentence said as written passes,
-// before the slip and after it.
+// with the free phones lets it by. In the search of the competing words the
+// slip takes the word's place and the attempt is rejected, while the
+// sentence said as written passes, before the slip and after it.
 //
 // The phone loop and the competition are searched over the senone scores
 // the sentence search logged in the user's runtime folder, or, without one,

@@ -50,6 +50,13 @@ bool IsInterjection(const std::string& word)
     return interjections.count(word) != 0;
 }
 
+// Neither a member of a closed class nor an interjection: a word whose
+// slips are its inflections and the lesson's other content words.
+bool IsContentWord(const std::string& word)
+{
+    return !CompetingWords::InClosedClass(word) && !IsInterjection(word);
+}
+
 // Spellings of the inflections and base forms a word may be confused with.
 // A word of a closed class has none: its forms are the other members of its
 // class, and its spelling with an ending is no form of it ("a" and "ad",
@@ -58,7 +65,7 @@ bool IsInterjection(const std::string& word)
 // "pleased").
 std::vector<std::string> Inflections(const std::string& word)
 {
-    if (CompetingWords::InClosedClass(word) || IsInterjection(word)) {
+    if (!IsContentWord(word)) {
         return {};
     }
     std::vector<std::string> forms = {word + "s", word + "es", word + "ed", word + "d", word + "ing", word + "'s"};
@@ -200,7 +207,7 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
             add(form, said, Slip::Form);
         }
     }
-    const bool contentWord = !InClosedClass(word) && !IsInterjection(word);
+    const bool contentWord = IsContentWord(word);
     for (const auto& [candidate, said] : lesson) {
         bool near = false;
         for (const std::string& theirs : said) {
@@ -210,7 +217,7 @@ std::vector<CompetingWords::Competitor> CompetingWords::Of(const std::string& wo
         }
         if (near) {
             add(candidate, &said, Slip::Word);
-        } else if (contentWord && !InClosedClass(candidate) && !IsInterjection(candidate)) {
+        } else if (contentWord && IsContentWord(candidate)) {
             add(candidate, &said, Slip::UnlikeWord);
         }
     }
