@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/FileOperations.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -40,21 +41,7 @@ bool Finish(int descriptor, const std::string& mapped, bool written)
 
 int CreateNewFile(const std::string& path)
 {
-    const std::string mapped = platform::MapPath(path);
-    const std::size_t slash = mapped.find_last_of('/');
-    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : mapped.substr(0, slash);
-    const std::string name = slash == std::string::npos ? mapped : mapped.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") {
-        return -1;
-    }
-    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
-        return -1;
-    }
-    ::unlinkat(folder, name.c_str(), 0);
-    const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    ::close(folder);
-    return file;
+    return platform::CreateFreshFile(path);
 }
 
 bool WriteNewFile(const std::string& path, const char* bytes, std::size_t length)

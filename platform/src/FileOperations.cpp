@@ -116,6 +116,63 @@ bool CommitStagedFile(const std::string& staged, const std::string& target)
     return std::rename(MapPath(staged).c_str(), MapPath(target).c_str()) == 0;
 }
 
+int WriteFileReplacing(const std::string& target, const void* bytes, std::size_t length, unsigned mode)
+{
+    const std::string to = MapPath(target);
+    struct stat targetInfo {};
+    if (::lstat(to.c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode)) {
+        mode = targetInfo.st_mode & 07777;
+    }
+    std::string staged = to + ".new-XXXXXX";
+    Descriptor output(::mkostemp(staged.data(), O_CLOEXEC));
+    if (output.Get() < 0) {
+        return errno;
+    }
+    const char* next = static_cast<const char*>(bytes);
+    int failure = 0;
+    for (std::size_t left = length; left > 0 && failure == 0;) {
+        const ssize_t put = ::write(output.Get(), next, left);
+        if (put < 0) {
+            failure = errno == EINTR ? 0 : errno;
+            continue;
+        }
+        next += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    if (failure == 0 && ::fchmod(output.Get(), mode) != 0) {
+        failure = errno;
+    }
+    if (failure == 0 && ::fsync(output.Get()) != 0) {
+        failure = errno;
+    }
+    if (!output.Close() && failure == 0) {
+        failure = errno != 0 ? errno : EIO;
+    }
+    if (failure == 0 && std::rename(staged.c_str(), to.c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ::unlink(staged.c_str());
+    }
+    return failure;
+}
+
+int CreateFreshFile(const std::string& path, unsigned mode)
+{
+    const std::string mapped = MapPath(path);
+    const std::string name = FileNameOf(mapped);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EINVAL;
+        return -1;
+    }
+    Descriptor folder(::open(FolderOf(mapped).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Get() < 0) {
+        return -1;
+    }
+    ::unlinkat(folder.Get(), name.c_str(), 0);
+    return ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
 bool CopyFileReplacing(const std::string& source, const std::string& target)
 {
     if (IsSameFile(source, target)) {

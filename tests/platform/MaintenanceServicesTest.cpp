@@ -384,6 +384,62 @@ TEST(FileReplacement, AFailedCopyLeavesTheTargetAndNoStagedFile)
     }
 }
 
+TEST(FileReplacement, WritingWholeReplacesALinkAndKeepsTheModeOfTheFileItReplaces)
+{
+    MaintenanceSandbox sandbox;
+    const auto victim = sandbox.Elsewhere() / "victim";
+    WriteWholeFile(victim, "keep me");
+    fs::create_symlink(victim, sandbox.Base() / "linked");
+    WriteWholeFile(sandbox.Base() / "private", "old");
+    ::chmod((sandbox.Base() / "private").c_str(), 0600);
+
+    const std::string bytes = "new bytes";
+    for (const char* name : {"linked", "private", "fresh"}) {
+        EXPECT_EQ(WriteFileReplacing((sandbox.Base() / name).string(), bytes.data(), bytes.size()), 0) << name;
+        EXPECT_FALSE(fs::is_symlink(sandbox.Base() / name)) << name;
+        EXPECT_EQ(ReadWholeFile(sandbox.Base() / name), bytes) << name;
+    }
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+    struct stat info {};
+    ::stat((sandbox.Base() / "private").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(FileReplacement, WritingWholeIntoAFolderThatCannotTakeItSaysWhyAndLeavesTheTarget)
+{
+    MaintenanceSandbox sandbox;
+    const auto folder = sandbox.Base() / "sealed";
+    fs::create_directory(folder);
+    WriteWholeFile(folder / "target", "old");
+    ::chmod(folder.c_str(), 0555);
+    const std::string bytes = "new";
+    const int failure = WriteFileReplacing((folder / "target").string(), bytes.data(), bytes.size());
+    ::chmod(folder.c_str(), 0755);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(failure, EACCES);
+        EXPECT_EQ(ReadWholeFile(folder / "target"), "old");
+    }
+    EXPECT_EQ(WriteFileReplacing((sandbox.Base() / "missing/target").string(), bytes.data(), bytes.size()), ENOENT);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(FileCreation, AFreshFileNeverFollowsALinkAtItsName)
+{
+    MaintenanceSandbox sandbox;
+    const auto victim = sandbox.Elsewhere() / "victim";
+    WriteWholeFile(victim, "keep me");
+    fs::create_symlink(victim, sandbox.Base() / "list.writing");
+    const int file = CreateFreshFile((sandbox.Base() / "list.writing").string());
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "list", 4), 4);
+    ::close(file);
+    EXPECT_FALSE(fs::is_symlink(sandbox.Base() / "list.writing"));
+    EXPECT_EQ(ReadWholeFile(sandbox.Base() / "list.writing"), "list");
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+}
+
 TEST(FileDeletion, RemovesFilesAndLinksButNeverWhatALinkPointsTo)
 {
     MaintenanceSandbox sandbox;

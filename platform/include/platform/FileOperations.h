@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Export.h"
@@ -27,6 +28,22 @@ QUORVELLAN_EXPORT bool CommitStagedFile(const std::string& staged, const std::st
 // `source` and `target` are one file (a copy onto itself would destroy it),
 // or the copy or the rename fails.
 QUORVELLAN_EXPORT bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+// Writes `length` bytes as the whole new content of `target`: into a fresh
+// file beside it (created exclusively, so no link standing at any name is
+// followed), on disk, then renamed over `target` in one step. A link at
+// `target` is replaced, never written through. 0 on success, else the errno
+// of the step that failed (ENOSPC for a full disk, EACCES or EROFS for a
+// folder that cannot be written); `target` is then unchanged and nothing is
+// left beside it. New files get `mode`; a replaced regular file keeps its own.
+QUORVELLAN_EXPORT int WriteFileReplacing(const std::string& target, const void* bytes, std::size_t length,
+                                         unsigned mode = 0644);
+
+// Opens `path` for writing as a new, empty file of `mode`, created
+// exclusively without following a link, in its folder opened without
+// following a link in its last level. Whatever stands at the name (a file or
+// a link) is removed first. A descriptor, or -1 with errno set.
+QUORVELLAN_EXPORT int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 
 // True when both paths name one existing file (after links).
 QUORVELLAN_EXPORT bool IsSameFile(const std::string& first, const std::string& second);
