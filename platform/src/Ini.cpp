@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/FileOperations.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -99,21 +100,9 @@ bool Save(const std::string& path, const IniText& text)
     } else {
         bytes = (text.encoding == Encoding::Utf8WithMark ? "\xEF\xBB\xBF" : "") + raw;
     }
-    // Write beside the file and rename, so a failed write never leaves half a file.
-    const std::string target = MapPath(path);
-    const std::string temporary = target + ".writing";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // A fresh file beside it, renamed over it: a failed write never leaves half
+    // a file, and no link at either name is written through.
+    return WriteFileReplacing(path, bytes.data(), bytes.size()) == 0;
 }
 
 std::optional<std::string> SectionName(const std::string& line)

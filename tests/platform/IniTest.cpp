@@ -97,6 +97,25 @@ TEST(Ini, WritingIntoAFolderThatDoesNotExistFails)
     EXPECT_FALSE(WriteProfileString("A", "b", "c", "/nonexistent-folder-for-test/x.ini"));
 }
 
+TEST(Ini, WritingNeverGoesThroughALinkAtTheFileOrBesideIt)
+{
+    TempFolder folder;
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.File("outside");
+    WriteWholeFile(outside, "keep me");
+    for (const char* linked : {"patch.ini.writing", "patch.ini"}) {
+        std::filesystem::remove(folder.File("patch.ini"));
+        std::filesystem::remove(folder.File("patch.ini.writing"));
+        std::filesystem::create_symlink(outside, folder.File(linked));
+
+        ASSERT_TRUE(WriteProfileString("Parl", "MayIReplace", "1", folder.File("patch.ini"))) << linked;
+
+        EXPECT_FALSE(std::filesystem::is_symlink(folder.File("patch.ini"))) << linked;
+        EXPECT_EQ(ReadProfileInt("Parl", "MayIReplace", 0, folder.File("patch.ini")), 1) << linked;
+        EXPECT_EQ(ReadWholeFile(outside), "keep me") << linked;
+    }
+}
+
 TEST(Ini, ReadsUtf16FilesAndKeepsTheirEncodingOnWrite)
 {
     TempFolder folder;
