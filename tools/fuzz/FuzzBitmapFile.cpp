@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto surface =
         platform::detail::DecodeBmp(std::string_view(reinterpret_cast<const char*>(data), size));
     if (surface) {
+        fuzz::Reached();
         fuzz::Require(surface->width >= 1 && surface->height >= 1 && surface->width <= 16384 &&
                       surface->height <= 16384);
         fuzz::Require(surface->pixels.size() == static_cast<std::size_t>(surface->width) * surface->height);

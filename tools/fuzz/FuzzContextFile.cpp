@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(!error.empty());
         return 0;
     }
+    fuzz::Reached();
     const std::string written = lhengine::FormatContextFile(context);
     lhengine::ContextData again;
     fuzz::Require(lhengine::ParseContextFile(written, again, error));

@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::size_t most : {std::size_t{60}, std::size_t{3}}) {
         const auto titles = ReadCourseTitles("course_list.txt", most);
         fuzz::Require(titles.size() <= most);
+        if (!titles.empty()) {
+            fuzz::Reached();
+        }
         for (const std::u16string& title : titles) {
             fuzz::Require(!title.empty() && title.find(u'\n') == std::u16string::npos);
         }

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::ReadProfileInt("Audio", "InputDelay", 7, path);
     platform::ReadProfileInt("Parl", "MayIReplace", -1, path);
     const std::string before = platform::ReadProfileString("Audio", "InputDelay", "none", path);
+    if (before != "none") {
+        fuzz::Reached();
+    }
     fuzz::Require(platform::WriteProfileString("Parl", "MayIReplace", "1", path));
     fuzz::Require(platform::ReadProfileString("Parl", "MayIReplace", "", path) == "1");
     fuzz::Require(platform::ReadProfileInt("Parl", "MayIReplace", 0, path) == 1);

@@ -36,16 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool folder = [] {
         std::error_code error;
-        std::filesystem::create_directories("../data", error);
-        return std::filesystem::is_directory("../data", error);
+        std::filesystem::create_directories("../Data", error);
+        return std::filesystem::is_directory("../Data", error);
     }();
     fuzz::Require(folder);
-    fuzz::WriteInputFile("../data/zel_1.bin", data, size);
+    fuzz::WriteInputFile("../Data/zel_1.bin", data, size);
     LessonData lesson;
     if (lesson.Load(1) != LessonLoadResult::Ok) {
         fuzz::Require(!lesson.IsOpen() && !lesson.LastError().empty());
         return 0;
     }
+    fuzz::Reached();
     std::vector<char16_t> copy(size / 2);
     std::copy(data, data + copy.size() * 2, reinterpret_cast<std::uint8_t*>(copy.data()));
 

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Require(read == platform::WaveFileError::None && sound.format.bitsPerSample == 16);
+    fuzz::Reached();
     std::remove("clip.wav");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "patchtrust/PatchList.h"
 #include "patchtrust/PatchSigning.h"
 
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (patchtrust::VerifyPatchList(text, Keys().publicKey, list) != patchtrust::ListVerdict::Verified) {
         return 0;
     }
+    fuzz::Reached();
     const int flag = list.mayIReplace;
     const auto written = patchtrust::WriteSignedPatchList(list, Keys().secretKey);
     if (!written) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "ResponseParser.h"
 
 namespace {
@@ -21,13 +22,6 @@ struct Outcome {
     std::string memoryBody;
 };
 
-void Require(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 Outcome FeedInBlocks(const char* bytes, std::size_t size, std::size_t block)
 {
     auto response = std::make_unique<httpc_Response>();
@@ -36,24 +30,24 @@ Outcome FeedInBlocks(const char* bytes, std::size_t size, std::size_t block)
     while (size > 0 && outcome.result == kFeedMore) {
         const std::size_t count = size < block ? size : block;
         outcome.result = httpc_FeedResponse(static_cast<std::int32_t>(count), bytes, *response);
-        Require(outcome.result == kFeedMore || outcome.result == kFeedRejected || outcome.result == kFeedComplete);
+        fuzz::Require(outcome.result == kFeedMore || outcome.result == kFeedRejected || outcome.result == kFeedComplete);
         bytes += count;
         size -= count;
     }
-    Require(std::strlen(response->responseHead) < sizeof response->responseHead);
-    Require(response->bytesReceived >= 0 && response->contentLength >= 0);
-    Require(response->bodyPlace == 0 || response->bytesReceived <= kBodyBufferLimit);
+    fuzz::Require(std::strlen(response->responseHead) < sizeof response->responseHead);
+    fuzz::Require(response->bytesReceived >= 0 && response->contentLength >= 0);
+    fuzz::Require(response->bodyPlace == 0 || response->bytesReceived <= kBodyBufferLimit);
     if (outcome.result == kFeedComplete) {
-        Require(response->bytesReceived == response->contentLength);
+        fuzz::Require(response->bytesReceived == response->contentLength);
     }
     std::int32_t code = 0;
     char text[260];
     if (httpc_ParseStatusLine(*response, &code, text) == 0) {
-        Require(code >= 0 && code <= 999 && std::strlen(text) <= kFieldValueLimit);
+        fuzz::Require(code >= 0 && code <= 999 && std::strlen(text) <= kFieldValueLimit);
     }
     for (const char* name : {"Content-Length", "Transfer-Encoding", "x"}) {
         if (httpc_FindResponseField(name, *response, text) == 1) {
-            Require(std::strlen(text) <= kFieldValueLimit);
+            fuzz::Require(std::strlen(text) <= kFieldValueLimit);
         }
     }
     outcome.head = response->responseHead;
@@ -78,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     const Outcome split = FeedInBlocks(bytes, size - 1, block);
     const Outcome whole = FeedInBlocks(bytes, size - 1, 1024);
-    Require(split.result == whole.result && split.head == whole.head &&
+    if (whole.result == kFeedComplete) {
+        fuzz::Reached();
+    }
+    fuzz::Require(split.result == whole.result && split.head == whole.head &&
             split.contentLength == whole.contentLength && split.bytesReceived == whole.bytesReceived &&
             split.bodyPlace == whole.bodyPlace && split.memoryBody == whole.memoryBody);
     return 0;

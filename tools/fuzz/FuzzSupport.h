@@ -3,6 +3,9 @@
 // Helpers of the fuzz targets that read files: the input is written to a
 // file in the working folder (run-fuzzer.sh runs each target in a folder of
 // its own), and a broken promise of the code under test stops the run.
+// A target calls Reached() each time its reader accepted an input;
+// run-fuzzer.sh fails a run in which that never happened, since such a run
+// only tested that the reader refuses everything.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,18 @@ inline void WriteInputFile(const std::string& path, const std::uint8_t* data, st
     Require(file != nullptr);
     Require(size == 0 || std::fwrite(data, 1, size, file) == size);
     Require(std::fclose(file) == 0);
+}
+
+// The mark run-fuzzer.sh looks for in the working folder.
+inline constexpr const char* kReachedMark = "reader-reached";
+
+inline void Reached()
+{
+    static const bool marked = [] {
+        std::FILE* mark = std::fopen(kReachedMark, "wb");
+        return mark != nullptr && std::fclose(mark) == 0;
+    }();
+    Require(marked);
 }
 
 } // namespace fuzz

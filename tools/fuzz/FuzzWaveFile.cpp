@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (platform::ReadWaveFile("sound.wav", sound) != platform::WaveFileError::None) {
         return 0;
     }
+    fuzz::Reached();
     fuzz::Require(platform::IsSupportedPcmFormat(sound.format));
     fuzz::Require(sound.samples.size() % static_cast<std::size_t>(sound.format.BlockSize()) == 0);
     fuzz::Require(sound.samples.size() + platform::kWaveFileHeaderSize <= size + 8);

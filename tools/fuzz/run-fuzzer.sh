@@ -68,7 +68,8 @@ case $target in
     libraries=()
     ;;
   ini_file)
-    sources=("$here/FuzzIniFile.cpp" "$platform/Ini.cpp" "$platform/Paths.cpp" "$platform/Text.cpp")
+    sources=("$here/FuzzIniFile.cpp" "$platform/Ini.cpp" "$platform/FileOperations.cpp" "$platform/Paths.cpp"
+             "$platform/Text.cpp")
     includes=(-I"$root/platform/include")
     libraries=()
     ;;
@@ -89,13 +90,20 @@ mkdir -p "$work/corpus" "$work/run"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   "${includes[@]}" "${sources[@]}" "${libraries[@]}" -o "$work/fuzzer"
 
-# The targets write their files into the working folder.
+# The targets write their files into the working folder, and leave the
+# mark there once their reader has accepted an input.
 cd "$work/run"
+rm -f reader-reached
 status=0
 "$work/fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   "$work/corpus" "$here/corpus/$target" > "$work/log.txt" 2>&1 || status=$?
 grep -E "stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY|Test unit written" "$work/log.txt" || true
+grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$work/log.txt" | sed 's/^/coverage: /' || true
 if [ $status -ne 0 ]; then
   tail -n 60 "$work/log.txt"
+  exit $status
 fi
-exit $status
+if [ ! -e reader-reached ]; then
+  echo "$target: no input, not even a seed, was accepted by the reader: the run tested nothing" >&2
+  exit 1
+fi
