@@ -366,7 +366,7 @@ TEST_F(FreeParlControllerTest, AfterTheThirdFailureTheProgramSaysTheExpectedLine
     EXPECT_EQ(controller.current, kA2); // then the line after it
 }
 
-TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
+TEST_F(FreeParlControllerTest, TimeOutsEngineErrorsAndTheSubstituteFailLikeAWrongLine)
 {
     struct Case {
         const char* what;
@@ -374,7 +374,7 @@ TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
         int message;
     };
     for (const Case& item : {Case{"time-out", 4, 4026}, Case{"longest duration", 1, 4026},
-                             Case{"no-microphone substitute", 0, 4028}}) {
+                             Case{"engine error", 2, 4026}, Case{"no-microphone substitute", 0, 4028}}) {
         Start();
         RunToListening();
         page.calls.clear();
@@ -390,18 +390,43 @@ TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
     }
 }
 
-TEST_F(FreeParlControllerTest, AStoppedRecognitionOrAnEngineErrorLeavesEverythingStopped)
+TEST_F(FreeParlControllerTest, AStoppedRecognitionLeavesEverythingStoppedAndCountsNoFailure)
 {
-    for (int status : {3, 2}) {
-        Start();
-        RunToListening();
-        page.calls.clear();
-        Recognised(status, "9000\thi how are you\n");
-        EXPECT_EQ(controller.state, FreeParlController::kStateListening) << status;
-        EXPECT_EQ(controller.current, kB1) << status;
-        EXPECT_TRUE(page.CallsStartingWith("SetFreeParlResult").empty()) << status;
-        EXPECT_TRUE(page.Called("StopMicAnimation")) << status;
-    }
+    Start();
+    RunToListening();
+    page.calls.clear();
+    Recognised(3, "9000\thi how are you\n");
+    EXPECT_EQ(controller.state, FreeParlController::kStateListening);
+    EXPECT_EQ(controller.current, kB1);
+    EXPECT_EQ(controller.retries, 0);
+    EXPECT_TRUE(page.CallsStartingWith("SetFreeParlResult").empty());
+    EXPECT_TRUE(page.Called("StopMicAnimation"));
+}
+
+TEST_F(FreeParlControllerTest, EveryFailureCountedIsOneTheLearnerSaw)
+{
+    Start();
+    RunToListening();
+    page.calls.clear();
+    Recognised(2, "9000\thi how are you\n"); // an engine error
+    Recognised(3, "");                       // a stop: no attempt
+    EXPECT_EQ(controller.retries, 1);
+    EXPECT_EQ(page.CallsStartingWith("SetFreeParlResult"),
+              std::vector<std::string>{"SetFreeParlResult Sorry, please try again! failed"});
+    FadeEnds();
+    controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId)); // the ding
+    ASSERT_EQ(controller.state, FreeParlController::kStateListening);
+
+    Recognised(2, "");
+    EXPECT_EQ(controller.retries, 2);
+    EXPECT_EQ(controller.state, FreeParlController::kStateResult) << "a second failure shown, not the line said";
+    EXPECT_EQ(page.CallsStartingWith("SetFreeParlResult").size(), 2u);
+    FadeEnds();
+    controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
+
+    Recognised(2, "");
+    EXPECT_EQ(controller.state, FreeParlController::kStatePartner) << "the third: the program says the line";
+    EXPECT_EQ(controller.current, kB1);
 }
 
 TEST_F(FreeParlControllerTest, TheBeginOfSpeechRestartsBothAnimations)
