@@ -102,6 +102,10 @@ void FreeParlController::AdvanceAndPlay()
 
 void FreeParlController::PlayDing()
 {
+    // A ding that replaces a ding leads where the first one did.
+    if (state != kStateDing) {
+        m_dingFollowsPartnerLine = state == kStatePartner || state == kStateNothing;
+    }
     StopSound(this);
     StopRecognition();
     playId = ++PlayCounter;
@@ -158,8 +162,7 @@ void FreeParlController::AdvanceAndListen()
 
 void FreeParlController::ReplayPartnerLine()
 {
-    // The ding follows the partner's line, or a failure at the line after it.
-    const bool partnerIsCurrent = state == kStatePartner || (state == kStateDing && retries == 0);
+    const bool partnerIsCurrent = state == kStatePartner || (state == kStateDing && m_dingFollowsPartnerLine);
     if (partnerIsCurrent) {
         PlayLine();
     } else if (state == kStateListening || state == kStateResult || state == kStateDing) {
@@ -223,6 +226,7 @@ void FreeParlController::OnStart(const StartEvent&)
     playId = 0;
     paused = false;
     m_lastOutcome = AttemptOutcome::kNoResult;
+    m_dingFollowsPartnerLine = true;
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeFreeParl;

@@ -82,6 +82,9 @@ private:
 
     // The outcome of the last attempt, kept until its fade has ended.
     AttemptOutcome m_lastOutcome = AttemptOutcome::kNoResult;
+    // The ding that plays follows the partner's line `current`; otherwise
+    // `current` is the learner's line, expected or just said.
+    bool m_dingFollowsPartnerLine = true;
 };
 
 // Disables the mode buttons, the goal, hint and play buttons while the

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ControllerFixture.h"
 #include "controllers/FreeParlController.h"
 #include "controllers/FreeParlLines.h"
@@ -689,6 +691,9 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
              test.Recognised(0, "9000\tnothing\n");
          },
          kB1},
+        // Before any failure the ding's end moves on: the line after the
+        // one the learner was asked for.
+        {"icon, listening", true, [](FreeParlControllerTest& test) { test.RunToListening(); }, kA2},
     };
     for (const Case& item : cases) {
         Start();
@@ -709,35 +714,46 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
 
 TEST_F(FreeParlControllerTest, AClickDuringTheDingLetsTheConversationGoOn)
 {
+    using Reach = std::function<void(FreeParlControllerTest&)>;
+    // The ding after the partner's line, the one before another try, and
+    // the one the learner asked for with a click on the microphone while
+    // the program listened.
+    const Reach afterThePartner = [](FreeParlControllerTest& test) {
+        test.controller.OnPlaySoundEnd(PlaySoundEndEvent(test.controller.playId));
+        test.controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
+    };
+    const Reach afterAFailure = [](FreeParlControllerTest& test) {
+        test.RunToListening();
+        test.Recognised(0, "9000\tnothing like it\n");
+        test.FadeEnds();
+    };
+    const Reach askedForWhileListening = [](FreeParlControllerTest& test) {
+        test.RunToListening();
+        test.controller.OnStopPlaySound(StopPlaySoundEvent(1));
+    };
     struct Case {
         const char* what;
-        bool afterAFailure; // the ding before another try, else the one after the partner's line
+        Reach reach;
         std::function<void(FreeParlController&)> click;
         int state;
-        int partnerLine; // the partner line played or shown
-        int listenedFor;  // after the ding that follows
+        int listenedFor; // after the ding that follows
     };
     auto partnerText = [](FreeParlController& controller) { controller.OnSelectSentence(SelectSentenceEvent(0)); };
     auto partnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(0)); };
     auto learnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(1)); };
     const Case cases[] = {
-        {"partner text", false, partnerText, FreeParlController::kStatePartner, kA1, kB1},
-        {"partner icon", false, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
-        {"learner icon", false, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
-        {"partner text after a failure", true, partnerText, FreeParlController::kStatePartner, kA1, kB1},
-        {"partner icon after a failure", true, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
-        {"learner icon after a failure", true, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
+        {"partner text", afterThePartner, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon", afterThePartner, partnerIcon, FreeParlController::kStatePartner, kB1},
+        {"learner icon", afterThePartner, learnerIcon, FreeParlController::kStateDing, kB1},
+        {"partner text after a failure", afterAFailure, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon after a failure", afterAFailure, partnerIcon, FreeParlController::kStatePartner, kB1},
+        {"learner icon after a failure", afterAFailure, learnerIcon, FreeParlController::kStateDing, kB1},
+        {"partner text, ding asked for", askedForWhileListening, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon, ding asked for", askedForWhileListening, partnerIcon, FreeParlController::kStatePartner, kB1},
     };
     for (const Case& item : cases) {
         Start();
-        if (item.afterAFailure) {
-            RunToListening();
-            Recognised(0, "9000\tnothing like it\n");
-            FadeEnds();
-        } else {
-            controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
-            controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
-        }
+        item.reach(*this);
         ASSERT_EQ(controller.state, FreeParlController::kStateDing) << item.what;
         const int idBefore = PlayCounter;
         item.click(controller);
@@ -745,7 +761,8 @@ TEST_F(FreeParlControllerTest, AClickDuringTheDingLetsTheConversationGoOn)
         EXPECT_EQ(PlayCounter, idBefore + 1) << item.what << ": something plays";
         EXPECT_FALSE(controller.paused) << item.what;
         if (item.state == FreeParlController::kStatePartner) {
-            EXPECT_EQ(controller.current, item.partnerLine) << item.what;
+            // The partner says its own line, never the learner's.
+            EXPECT_EQ(controller.current, kA1) << item.what;
             EXPECT_EQ(Text(FreeParlDisplay.partnerText), "Hello there.") << item.what;
             controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
             controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
