@@ -435,7 +435,9 @@ void FreeParlController::OnDisplayGoal(const DisplayGoalEvent&)
 
 void FreeParlController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
-    StopSound(this);
+    // The dialog held the page as it stood, animation frames too; the step
+    // starts over on a page where nothing of it is left running or frozen.
+    StopAll();
     RefreshToolbar();
     paused = false; // whatever ran before the dialog starts over, and the button shows it
     if (state == kStateGoal) {

@@ -535,6 +535,24 @@ TEST_F(FreeParlControllerTest, TheGoalDialogHoldsTheConversationAndResumesItsSte
     EXPECT_EQ(controller.current, kA1);
 }
 
+TEST_F(FreeParlControllerTest, AfterTheGoalDialogNoAnimationFrameStaysOverTheLearnerRow)
+{
+    Start();
+    RunToListening();
+    controller.OnBeginOfSpeech(BeginOfSpeechEvent());
+    controller.OnDisplayGoal(DisplayGoalEvent());
+    ASSERT_TRUE(page.Called("HoldAnimations"));
+    page.calls.clear();
+    controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+    ASSERT_EQ(controller.state, FreeParlController::kStatePartner);
+    const auto at = [&](const std::string& call) {
+        return std::find(page.calls.begin(), page.calls.end(), call) - page.calls.begin();
+    };
+    const auto partnerSpeaks = at("StartWordReveal Hello there.");
+    EXPECT_LT(at("StopMicAnimation"), partnerSpeaks);
+    EXPECT_LT(at("StopPointAnimation"), partnerSpeaks);
+}
+
 TEST_F(FreeParlControllerTest, AfterTheGoalDialogOfAPausedConversationThePlayButtonPausesAgain)
 {
     Start();
