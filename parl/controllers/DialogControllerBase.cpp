@@ -5,7 +5,6 @@
 #include "data/LessonData.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
-#include "events/Messages.h"
 #include "events/ModeIds.h"
 #include "frame/FrameAccess.h"
 #include "platform/Text.h"
@@ -105,25 +104,12 @@ void DialogControllerBase::FillLines(int dialog)
     current = 0;
 }
 
-int DialogControllerBase::ReadAttempt(int message, AsrCandidate* candidates, int* count)
+AttemptOutcome DialogControllerBase::JudgeLineAttempt(int message)
 {
-    *count = 0;
-    m_attemptFromSubstitute = message == static_cast<int>(UM_ASR_TIMEOUT);
-    return ReadAttemptAgain(candidates, count);
-}
-
-int DialogControllerBase::ReadAttemptAgain(AsrCandidate* candidates, int* count)
-{
-    *count = 0;
-    if (m_attemptFromSubstitute) {
-        return AsrStatusTimeout;
-    }
-    return GetAsrCandidates(candidates, count);
-}
-
-bool DialogControllerBase::AttemptPassed(int status, const AsrCandidate* candidates, int count)
-{
-    return status == AsrStatusDone && count > 0 && MatchLineCandidates(candidates, count);
+    m_lastOutcome = JudgeAttempt(message, [this](const AsrCandidate* candidates, int count) {
+        return MatchLineCandidates(candidates, count);
+    });
+    return m_lastOutcome;
 }
 
 void DialogControllerBase::StopAll()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "controllers/AttemptOutcome.h"
 #include "data/LessonFileFormat.h"
 #include "events/IEventHandler.h"
 #include "lists/DialogLineList.h"
@@ -53,12 +54,10 @@ protected:
     DialogLineItem* Item(int line) { return LineAt(*lines, line); }
     DialogLineItem* CurrentItem() { return Item(current); }
 
-    // The verdict's inputs: the substitute's end reads as a time-out without
-    // looking at the front, whose record then belongs to no attempt.
-    int ReadAttempt(int message, AsrCandidate* candidates, int* count);
-    // The same attempt read again, for the end of its result fade.
-    int ReadAttemptAgain(AsrCandidate* candidates, int* count);
-    bool AttemptPassed(int status, const AsrCandidate* candidates, int count);
+    // Judges the attempt that `message` ended against the current line and
+    // keeps the outcome for the end of its result fade.
+    AttemptOutcome JudgeLineAttempt(int message);
+    AttemptOutcome LastOutcome() const { return m_lastOutcome; }
 
     // Ends every activity of the mode: recognition (or its no-microphone
     // substitute), sound, reveal, animations and result.
@@ -81,5 +80,5 @@ protected:
     void DisableDialogModeButtons();
 
 private:
-    bool m_attemptFromSubstitute = false;
+    AttemptOutcome m_lastOutcome = AttemptOutcome::kNoResult;
 };

@@ -227,14 +227,12 @@ void DialogParlController::OnBeginOfSpeech(const BeginOfSpeechEvent&)
 void DialogParlController::OnAsrEnd(const AsrEndEvent& event)
 {
     StopAll();
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = ReadAttempt(event.Value(), candidates, &count);
+    const AttemptOutcome outcome = JudgeLineAttempt(event.Value());
     DialogLineItem* item = CurrentItem();
-    if (status == AsrStatusStopped || item == nullptr) {
+    if (outcome == AttemptOutcome::kStopped || item == nullptr) {
         return;
     }
-    const bool passed = AttemptPassed(status, candidates, count);
+    const bool passed = outcome == AttemptOutcome::kPassed;
     item->colour = passed ? kColourPassed : kColourFailed;
     Page().ShowResultText(current, passed ? item->text : kTryAgain, passed);
     UpdateRecordIcon(); // the engine writes the recording when it delivers a result

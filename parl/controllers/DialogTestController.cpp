@@ -347,27 +347,23 @@ void DialogTestController::OnBeginOfSpeech(const BeginOfSpeechEvent&)
 
 void DialogTestController::OnAsrEnd(const AsrEndEvent& event)
 {
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = ReadAttempt(event.Value(), candidates, &count);
+    const AttemptOutcome outcome = JudgeLineAttempt(event.Value());
     StopAll();
     DialogLineItem* item = CurrentItem();
-    if (item == nullptr) {
-        return;
+    if (item == nullptr || outcome == AttemptOutcome::kStopped) {
+        return; // nothing was said to judge; the learner clicks on
     }
-    if (AttemptPassed(status, candidates, count)) {
+    item->visual = kVisualMicrophoneGrey;
+    if (outcome == AttemptOutcome::kPassed) {
         MarkLinePassed(current);
         item->text = LineEnglish(current);
         Page().ShowResultText(current, item->text, true);
         state = kStateResult;
-        item->visual = kVisualMicrophoneGrey;
         return;
     }
-    if (status != AsrStatusDone && status != AsrStatusMaxDurationTimeout && status != AsrStatusTimeout) {
-        return; // stopped, or an engine error: no verdict, the learner clicks on
-    }
+    // A time-out or an engine error fails the attempt like a wrong line: the
+    // learner sees it did not count, and the walk goes on.
     MarkLineFailed(current);
-    item->visual = kVisualMicrophoneGrey;
     if (failures >= kAttemptsPerLine) {
         failures = 0;
         AdvanceLine();
@@ -382,19 +378,22 @@ void DialogTestController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimat
     if (state != kStateResult || paused) {
         return; // the fade of a result that a click, a pause or the goal has ended
     }
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = ReadAttemptAgain(candidates, &count);
-    if (status == AsrStatusMaxDurationTimeout || status == AsrStatusTimeout) {
+    switch (LastOutcome()) {
+    case AttemptOutcome::kNoResult:
         PlayLine(); // the learner hears the line before the next try
-    } else if (AttemptPassed(status, candidates, count)) {
+        break;
+    case AttemptOutcome::kPassed:
         failures = 0;
         AdvanceLine();
-    } else if (status == AsrStatusDone) {
+        break;
+    case AttemptOutcome::kWrong:
         if (DialogLineItem* item = CurrentItem()) {
             item->text = kHiddenLine;
         }
         PlayDing();
+        break;
+    case AttemptOutcome::kStopped:
+        break;
     }
 }
 

@@ -102,6 +102,10 @@ void FreeParlController::AdvanceAndPlay()
 
 void FreeParlController::PlayDing()
 {
+    // A ding that replaces a ding leads where the first one did.
+    if (state != kStateDing) {
+        m_dingFollowsPartnerLine = state == kStatePartner || state == kStateNothing;
+    }
     StopSound(this);
     StopRecognition();
     playId = ++PlayCounter;
@@ -158,8 +162,7 @@ void FreeParlController::AdvanceAndListen()
 
 void FreeParlController::ReplayPartnerLine()
 {
-    // The ding follows the partner's line, or a failure at the line after it.
-    const bool partnerIsCurrent = state == kStatePartner || (state == kStateDing && retries == 0);
+    const bool partnerIsCurrent = state == kStatePartner || (state == kStateDing && m_dingFollowsPartnerLine);
     if (partnerIsCurrent) {
         PlayLine();
     } else if (state == kStateListening || state == kStateResult || state == kStateDing) {
@@ -222,7 +225,8 @@ void FreeParlController::OnStart(const StartEvent&)
     retries = 0;
     playId = 0;
     paused = false;
-    m_lastResult = AttemptResult{};
+    m_lastOutcome = AttemptOutcome::kNoResult;
+    m_dingFollowsPartnerLine = true;
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeFreeParl;
@@ -283,38 +287,27 @@ void FreeParlController::ShowFailureOrSayTheLine()
 
 void FreeParlController::OnAsrEnd(const AsrEndEvent& event)
 {
-    AttemptResult result;
-    if (event.Value() == static_cast<std::int32_t>(UM_ASR_TIMEOUT)) {
-        result.status = AsrStatusTimeout;
-    } else {
-        result.status = GetAsrCandidates(result.candidates, &result.count);
-    }
+    const AttemptOutcome outcome = JudgeAttempt(event.Value(), [this](const AsrCandidate* candidates, int count) {
+        return MatchLines(candidates, count);
+    });
     StopAll();
-    const bool matched = result.count > 0 && MatchLines(result.candidates, result.count);
-    if (!matched) {
+    if (outcome == AttemptOutcome::kStopped) {
+        return; // nothing was said: no failure to show, none to count
+    }
+    m_lastOutcome = outcome;
+    if (outcome != AttemptOutcome::kPassed) {
+        // A time-out or an engine error fails like a wrong line, and every
+        // failure counted is one the learner sees.
         retries += 1;
-    }
-    m_lastResult = result;
-    switch (result.status) {
-    case AsrStatusDone:
-        if (!matched) {
-            ShowFailureOrSayTheLine();
-            break;
-        }
-        retries = 0;
-        FreeParlDisplay.learnerText = FreeParlLines(lessonData).English(current);
-        FreeParlDisplay.learnerIcon = kFreeParlIconMicrophoneGrey;
-        state = kStateResult;
-        FreeParlWindow().ResetFreeParlHint();
-        FreeParlWindow().SetFreeParlResult(FreeParlDisplay.learnerText, true);
-        break;
-    case AsrStatusMaxDurationTimeout:
-    case AsrStatusTimeout:
         ShowFailureOrSayTheLine();
-        break;
-    default: // stopped, or an engine error: everything stays stopped
-        break;
+        return;
     }
+    retries = 0;
+    FreeParlDisplay.learnerText = FreeParlLines(lessonData).English(current);
+    FreeParlDisplay.learnerIcon = kFreeParlIconMicrophoneGrey;
+    state = kStateResult;
+    FreeParlWindow().ResetFreeParlHint();
+    FreeParlWindow().SetFreeParlResult(FreeParlDisplay.learnerText, true);
 }
 
 void FreeParlController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimationEndEvent&)
@@ -323,23 +316,16 @@ void FreeParlController::OnPlayAsrResultAnimationEnd(const PlayAsrResultAnimatio
         return; // the fade of a result that a click, a pause or the goal has ended
     }
     FreeParlWindow().ClearFreeParlResult();
-    // The verdict of the attempt whose result has faded. Reading the front's
+    // The outcome of the attempt whose result has faded: reading the front's
     // record again would judge a no-microphone substitute by the last real
-    // recognition.
-    AttemptResult& result = m_lastResult;
-    if (result.status == AsrStatusMaxDurationTimeout || result.status == AsrStatusTimeout) {
-        if (retries < kRetriesBeforeTheProgramSaysIt) {
-            PlayDingIfReady();
-        }
-    } else if (result.status == AsrStatusDone) {
-        if (result.count > 0 && MatchLines(result.candidates, result.count)) {
-            retries = 0;
-            AdvanceAndPlay();
-        } else if (retries < kRetriesBeforeTheProgramSaysIt) {
-            PlayDingIfReady();
-        } else {
-            PlayLine();
-        }
+    // recognition. A pass has made `current` the line the learner said.
+    if (m_lastOutcome == AttemptOutcome::kPassed) {
+        retries = 0;
+        AdvanceAndPlay();
+    } else if (retries < kRetriesBeforeTheProgramSaysIt) {
+        PlayDingIfReady();
+    } else {
+        PlayLine();
     }
 }
 
@@ -449,7 +435,9 @@ void FreeParlController::OnDisplayGoal(const DisplayGoalEvent&)
 
 void FreeParlController::OnDisplayGoalEnd(const DisplayGoalEndEvent&)
 {
-    StopSound(this);
+    // The dialog held the page as it stood, animation frames too; the step
+    // starts over on a page where nothing of it is left running or frozen.
+    StopAll();
     RefreshToolbar();
     paused = false; // whatever ran before the dialog starts over, and the button shows it
     if (state == kStateGoal) {

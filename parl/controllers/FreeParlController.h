@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "controllers/AttemptOutcome.h"
 #include "events/IEventHandler.h"
 #include "recognition/RecognitionRequests.h"
 
@@ -62,13 +63,6 @@ public:
     bool MatchLines(const AsrCandidate* candidates, int count);
 
 private:
-    // The result of the last attempt, kept until its fade has ended.
-    struct AttemptResult {
-        int status = AsrStatusTimeout;
-        int count = 0;
-        AsrCandidate candidates[kMaxAsrCandidates];
-    };
-
     void PlayLine();
     void ShowLineTexts();
     void AdvanceAndPlay();
@@ -86,7 +80,11 @@ private:
     bool HintWanted() const;
     int Lesson() const;
 
-    AttemptResult m_lastResult;
+    // The outcome of the last attempt, kept until its fade has ended.
+    AttemptOutcome m_lastOutcome = AttemptOutcome::kNoResult;
+    // The ding that plays follows the partner's line `current`; otherwise
+    // `current` is the learner's line, expected or just said.
+    bool m_dingFollowsPartnerLine = true;
 };
 
 // Disables the mode buttons, the goal, hint and play buttons while the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controllers/AttemptOutcome.h"
 #include "data/LessonData.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
@@ -321,14 +322,13 @@ void KeySentenceController::OnBeginOfSpeech(const BeginOfSpeechEvent&)
 void KeySentenceController::OnAsrEnd(const AsrEndEvent& event)
 {
     StopAll();
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = GetAsrCandidates(candidates, &count);
-    if (status == AsrStatusStopped) {
+    const AttemptOutcome outcome = JudgeAttempt(event.Value(), [this](const AsrCandidate* candidates, int count) {
+        return CurrentSentenceMatches(candidates, count);
+    });
+    if (outcome == AttemptOutcome::kStopped) {
         return;
     }
-    const bool passed = event.Value() == static_cast<std::int32_t>(UM_ASR_RESULT) && status == AsrStatusDone &&
-                        CurrentSentenceMatches(candidates, count);
+    const bool passed = outcome == AttemptOutcome::kPassed;
     const SentenceItem* item = CurrentItem();
     if (passed) {
         MarkSentencePassed(current);

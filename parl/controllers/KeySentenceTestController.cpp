@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controllers/AttemptOutcome.h"
 #include "controllers/KeySentenceController.h"
 #include "data/LessonData.h"
 #include "data/ProgressStore.h"
@@ -217,20 +218,13 @@ void KeySentenceTestController::OnBeginOfSpeech(const BeginOfSpeechEvent&)
 
 void KeySentenceTestController::OnAsrEnd(const AsrEndEvent& event)
 {
-    AsrCandidate candidates[kMaxAsrCandidates];
-    int count = 0;
-    const int status = event.Value() == static_cast<std::int32_t>(UM_ASR_TIMEOUT)
-                           ? AsrStatusTimeout
-                           : GetAsrCandidates(candidates, &count);
+    const AttemptOutcome outcome = JudgeAttempt(event.Value(), [this](const AsrCandidate* candidates, int count) {
+        return CurrentSentenceMatches(candidates, count);
+    });
     StopAll();
-    if (status == AsrStatusStopped) {
-        return; // nothing was said to judge
-    }
-    // An engine error fails the attempt like a time-out: the learner sees
-    // that it did not count, and the test goes on.
-    if (status == AsrStatusDone && CurrentSentenceMatches(candidates, count)) {
+    if (outcome == AttemptOutcome::kPassed) {
         AcceptPass();
-    } else {
+    } else if (outcome != AttemptOutcome::kStopped) {
         CountFailure();
     }
 }

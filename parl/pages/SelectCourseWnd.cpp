@@ -1,5 +1,7 @@
 #include "pages/SelectCourseWnd.h"
 
+#include <algorithm>
+
 #include "events/EventSenders.h"
 #include "lists/CourseList.h"
 #include "platform/Drawing.h"
@@ -74,6 +76,7 @@ int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC dc, bool draw)
         platform::CopyUtf16(title, kTitleCapacity, entry.title != nullptr ? entry.title : u"");
         entry.rect = RECT{area.left + kTitleLeft, y, area.left + kTitleLeft, y};
         platform::DrawText(dc, title, -1, &entry.rect, platform::DT_CALCRECT | platform::DT_SINGLELINE);
+        entry.rect.right = std::min(entry.rect.right, area.left + kTitleRight);
         if (draw) {
             COLORREF colour = RGB(0, 0, 0);
             if (entry.enabled == 0) {
@@ -84,7 +87,7 @@ int CSelectCourseWnd::DrawCourseList(const RECT& area, HDC dc, bool draw)
             }
             platform::SetTextColor(dc, colour);
             RECT box = entry.rect;
-            platform::DrawText(dc, title, -1, &box, platform::DT_SINGLELINE);
+            platform::DrawText(dc, title, -1, &box, platform::DT_SINGLELINE | platform::DT_END_ELLIPSIS);
         }
         y += entry.rect.Height() + kTitleGap;
     }

@@ -2,15 +2,18 @@
 
 #include "pages/ListWindowBase.h"
 
-// The course list: the lesson titles of CourseList in a scroll view, the
-// title under the pointer highlighted with an icon at its left. A click on
-// an enabled title chooses that lesson. It repaints when the hovered title
-// changes, not on a timer. GUI thread.
+// The course list: the lesson titles of CourseList in a scroll view, each
+// on one line of its column, the title under the pointer highlighted with an
+// icon at its left. A click on an enabled title chooses that lesson. It
+// repaints when the hovered title changes, not on a timer. GUI thread.
 class CSelectCourseWnd : public CListWindowBase {
 public:
     static constexpr UINT_PTR TIMER_HOVER = 4097;
     static constexpr UINT kHoverPollMs = 100;
     static constexpr int kTitleLeft = 32;
+    // The titles' column ends here; the background's speech bubbles stand
+    // right of it. A longer title ends with "..." inside the column.
+    static constexpr int kTitleRight = 586;
     static constexpr int kTitleGap = 10;
     static constexpr std::size_t kTitleCapacity = 260; // with the terminator
     static constexpr COLORREF kDisabledColour = 0xBFBFBF;

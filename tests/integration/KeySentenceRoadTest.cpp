@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClipStartLog.h"
+#include "GoalDialogCloser.h"
 #include "HeadlessProgram.h"
 #include "PixelProbe.h"
 #include "TempFolder.h"
@@ -51,36 +52,6 @@ std::int32_t StoredValue(const std::string& bytes, int index)
     std::memcpy(&value, bytes.data() + static_cast<std::size_t>(index) * 4, 4);
     return value;
 }
-
-// Closes the study-goal dialog with a click in its close area once its
-// modal loop has run for a while; remembers what the dialog showed.
-class GoalDialogCloser : public fw::Window {
-public:
-    static constexpr UINT_PTR kTimer = 1;
-    bool closed = false;
-    COLORREF pictureCorner = CLR_INVALID;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_TIMER || wParam != kTimer) {
-            return fw::Window::WindowProc(message, wParam, lParam);
-        }
-        for (HWND window : GetTopLevelWindows()) {
-            RECT rect;
-            platform::GetWindowRect(window, &rect);
-            if (platform::IsWindowVisible(window) && rect.Width() == 540 && rect.Height() == 330) {
-                KillTimer(kTimer);
-                platform::UpdateWindow(window);
-                pictureCorner = GetWindowPixel(window, 270, 15);
-                SimulateMouseMove(window, 510, 12);
-                SimulateClick(window, 510, 12);
-                closed = true;
-            }
-        }
-        return 0;
-    }
-};
 
 class KeySentenceRoadTest : public ::testing::Test {
 protected:
@@ -170,8 +141,7 @@ TEST_F(KeySentenceRoadTest, TheFirstKeySentenceOfLessonOneFromModelSoundToTryAga
 
     // Lesson 1, opened for the first time: the study-goal dialog comes first.
     GoalDialogCloser closer;
-    closer.CreateHandle();
-    closer.SetTimer(GoalDialogCloser::kTimer, 300);
+    closer.Arm();
     ClickMainWindow(titleX, titleY);
     ASSERT_TRUE(PumpUntil([&] { return closer.closed; }, 2000));
     EXPECT_NE(closer.pictureCorner, RGB(255, 255, 255)) << "the goal picture of lesson 1";

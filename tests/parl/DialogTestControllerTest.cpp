@@ -168,6 +168,7 @@ TEST_F(DialogTestControllerTest, AFailureHintsWithTheEnglishLineAndTriesAgain)
         {"empty result", 0, "", 4026, State::kStateLearnerModel},
         {"time-out", 4, "", 4026, State::kStateLearnerModel},
         {"maximum duration", 1, "", 4026, State::kStateLearnerModel},
+        {"an engine error", 2, "900\thello ann\n", 4026, State::kStateLearnerModel},
         {"no-microphone substitute", 0, "900\thello ann\n", 4028, State::kStateLearnerModel},
     };
     for (const Case& item : cases) {
@@ -212,18 +213,35 @@ TEST_F(DialogTestControllerTest, TheThirdFailureMovesOnWithoutAVerdict)
     EXPECT_EQ(controller.state, State::kStatePartnerModel);
 }
 
-TEST_F(DialogTestControllerTest, AStoppedRecognitionOrAnEngineErrorGivesNoVerdict)
+TEST_F(DialogTestControllerTest, AStoppedRecognitionGivesNoVerdict)
 {
-    for (int status : {3, 2}) {
-        Start();
+    Start();
+    EndModelAndDing();
+    dialogFrame.calls.clear();
+    Recognised(3, "900\thello ann\n");
+    EXPECT_EQ(controller.state, State::kStateListening);
+    EXPECT_EQ(controller.failures, 0);
+    EXPECT_EQ(TestLineList[1].colour, kColourActive);
+    EXPECT_FALSE(Called("test ShowResultText 1 Sorry, please try again! failed"));
+}
+
+TEST_F(DialogTestControllerTest, EngineErrorsCountAsFailedAttemptsAndTheWalkGoesOn)
+{
+    Start();
+    EndModelAndDing();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Recognised(2, "");
+        ASSERT_EQ(controller.state, State::kStateResult) << attempt;
+        EXPECT_EQ(controller.failures, attempt);
+        FadeEnds(); // the line's model, then the ding
         EndModelAndDing();
-        dialogFrame.calls.clear();
-        Recognised(status, "900\thello ann\n");
-        EXPECT_EQ(controller.state, State::kStateListening) << status;
-        EXPECT_EQ(controller.failures, 0) << status;
-        EXPECT_EQ(TestLineList[1].colour, kColourActive) << status;
-        EXPECT_FALSE(Called("test ShowResultText 1 Sorry, please try again! failed")) << status;
+        ASSERT_EQ(controller.state, State::kStateListening) << attempt;
+        EXPECT_EQ(controller.current, 1);
     }
+    Recognised(2, "");
+    EXPECT_EQ(TestLineList[1].colour, kColourFailed);
+    EXPECT_EQ(controller.current, 2) << "the third failure moves on";
+    EXPECT_EQ(controller.state, State::kStatePartnerModel);
 }
 
 TEST_F(DialogTestControllerTest, AStaleClipEndChangesNothing)

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ControllerFixture.h"
 #include "controllers/FreeParlController.h"
 #include "controllers/FreeParlLines.h"
@@ -366,7 +368,7 @@ TEST_F(FreeParlControllerTest, AfterTheThirdFailureTheProgramSaysTheExpectedLine
     EXPECT_EQ(controller.current, kA2); // then the line after it
 }
 
-TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
+TEST_F(FreeParlControllerTest, TimeOutsEngineErrorsAndTheSubstituteFailLikeAWrongLine)
 {
     struct Case {
         const char* what;
@@ -374,7 +376,7 @@ TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
         int message;
     };
     for (const Case& item : {Case{"time-out", 4, 4026}, Case{"longest duration", 1, 4026},
-                             Case{"no-microphone substitute", 0, 4028}}) {
+                             Case{"engine error", 2, 4026}, Case{"no-microphone substitute", 0, 4028}}) {
         Start();
         RunToListening();
         page.calls.clear();
@@ -390,18 +392,43 @@ TEST_F(FreeParlControllerTest, TimeOutsAndTheSubstituteFailLikeAWrongLine)
     }
 }
 
-TEST_F(FreeParlControllerTest, AStoppedRecognitionOrAnEngineErrorLeavesEverythingStopped)
+TEST_F(FreeParlControllerTest, AStoppedRecognitionLeavesEverythingStoppedAndCountsNoFailure)
 {
-    for (int status : {3, 2}) {
-        Start();
-        RunToListening();
-        page.calls.clear();
-        Recognised(status, "9000\thi how are you\n");
-        EXPECT_EQ(controller.state, FreeParlController::kStateListening) << status;
-        EXPECT_EQ(controller.current, kB1) << status;
-        EXPECT_TRUE(page.CallsStartingWith("SetFreeParlResult").empty()) << status;
-        EXPECT_TRUE(page.Called("StopMicAnimation")) << status;
-    }
+    Start();
+    RunToListening();
+    page.calls.clear();
+    Recognised(3, "9000\thi how are you\n");
+    EXPECT_EQ(controller.state, FreeParlController::kStateListening);
+    EXPECT_EQ(controller.current, kB1);
+    EXPECT_EQ(controller.retries, 0);
+    EXPECT_TRUE(page.CallsStartingWith("SetFreeParlResult").empty());
+    EXPECT_TRUE(page.Called("StopMicAnimation"));
+}
+
+TEST_F(FreeParlControllerTest, EveryFailureCountedIsOneTheLearnerSaw)
+{
+    Start();
+    RunToListening();
+    page.calls.clear();
+    Recognised(2, "9000\thi how are you\n"); // an engine error
+    Recognised(3, "");                       // a stop: no attempt
+    EXPECT_EQ(controller.retries, 1);
+    EXPECT_EQ(page.CallsStartingWith("SetFreeParlResult"),
+              std::vector<std::string>{"SetFreeParlResult Sorry, please try again! failed"});
+    FadeEnds();
+    controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId)); // the ding
+    ASSERT_EQ(controller.state, FreeParlController::kStateListening);
+
+    Recognised(2, "");
+    EXPECT_EQ(controller.retries, 2);
+    EXPECT_EQ(controller.state, FreeParlController::kStateResult) << "a second failure shown, not the line said";
+    EXPECT_EQ(page.CallsStartingWith("SetFreeParlResult").size(), 2u);
+    FadeEnds();
+    controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
+
+    Recognised(2, "");
+    EXPECT_EQ(controller.state, FreeParlController::kStatePartner) << "the third: the program says the line";
+    EXPECT_EQ(controller.current, kB1);
 }
 
 TEST_F(FreeParlControllerTest, TheBeginOfSpeechRestartsBothAnimations)
@@ -506,6 +533,24 @@ TEST_F(FreeParlControllerTest, TheGoalDialogHoldsTheConversationAndResumesItsSte
     EXPECT_TRUE(page.Called("Button 5129 1"));
     EXPECT_EQ(controller.state, FreeParlController::kStatePartner); // the partner line before B1 again
     EXPECT_EQ(controller.current, kA1);
+}
+
+TEST_F(FreeParlControllerTest, AfterTheGoalDialogNoAnimationFrameStaysOverTheLearnerRow)
+{
+    Start();
+    RunToListening();
+    controller.OnBeginOfSpeech(BeginOfSpeechEvent());
+    controller.OnDisplayGoal(DisplayGoalEvent());
+    ASSERT_TRUE(page.Called("HoldAnimations"));
+    page.calls.clear();
+    controller.OnDisplayGoalEnd(DisplayGoalEndEvent());
+    ASSERT_EQ(controller.state, FreeParlController::kStatePartner);
+    const auto at = [&](const std::string& call) {
+        return std::find(page.calls.begin(), page.calls.end(), call) - page.calls.begin();
+    };
+    const auto partnerSpeaks = at("StartWordReveal Hello there.");
+    EXPECT_LT(at("StopMicAnimation"), partnerSpeaks);
+    EXPECT_LT(at("StopPointAnimation"), partnerSpeaks);
 }
 
 TEST_F(FreeParlControllerTest, AfterTheGoalDialogOfAPausedConversationThePlayButtonPausesAgain)
@@ -664,6 +709,9 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
              test.Recognised(0, "9000\tnothing\n");
          },
          kB1},
+        // Before any failure the ding's end moves on: the line after the
+        // one the learner was asked for.
+        {"icon, listening", true, [](FreeParlControllerTest& test) { test.RunToListening(); }, kA2},
     };
     for (const Case& item : cases) {
         Start();
@@ -684,35 +732,46 @@ TEST_F(FreeParlControllerTest, ClickingTheLearnerRowPlaysTheDing)
 
 TEST_F(FreeParlControllerTest, AClickDuringTheDingLetsTheConversationGoOn)
 {
+    using Reach = std::function<void(FreeParlControllerTest&)>;
+    // The ding after the partner's line, the one before another try, and
+    // the one the learner asked for with a click on the microphone while
+    // the program listened.
+    const Reach afterThePartner = [](FreeParlControllerTest& test) {
+        test.controller.OnPlaySoundEnd(PlaySoundEndEvent(test.controller.playId));
+        test.controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
+    };
+    const Reach afterAFailure = [](FreeParlControllerTest& test) {
+        test.RunToListening();
+        test.Recognised(0, "9000\tnothing like it\n");
+        test.FadeEnds();
+    };
+    const Reach askedForWhileListening = [](FreeParlControllerTest& test) {
+        test.RunToListening();
+        test.controller.OnStopPlaySound(StopPlaySoundEvent(1));
+    };
     struct Case {
         const char* what;
-        bool afterAFailure; // the ding before another try, else the one after the partner's line
+        Reach reach;
         std::function<void(FreeParlController&)> click;
         int state;
-        int partnerLine; // the partner line played or shown
-        int listenedFor;  // after the ding that follows
+        int listenedFor; // after the ding that follows
     };
     auto partnerText = [](FreeParlController& controller) { controller.OnSelectSentence(SelectSentenceEvent(0)); };
     auto partnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(0)); };
     auto learnerIcon = [](FreeParlController& controller) { controller.OnStopPlaySound(StopPlaySoundEvent(1)); };
     const Case cases[] = {
-        {"partner text", false, partnerText, FreeParlController::kStatePartner, kA1, kB1},
-        {"partner icon", false, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
-        {"learner icon", false, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
-        {"partner text after a failure", true, partnerText, FreeParlController::kStatePartner, kA1, kB1},
-        {"partner icon after a failure", true, partnerIcon, FreeParlController::kStatePartner, kA1, kB1},
-        {"learner icon after a failure", true, learnerIcon, FreeParlController::kStateDing, kA1, kB1},
+        {"partner text", afterThePartner, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon", afterThePartner, partnerIcon, FreeParlController::kStatePartner, kB1},
+        {"learner icon", afterThePartner, learnerIcon, FreeParlController::kStateDing, kB1},
+        {"partner text after a failure", afterAFailure, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon after a failure", afterAFailure, partnerIcon, FreeParlController::kStatePartner, kB1},
+        {"learner icon after a failure", afterAFailure, learnerIcon, FreeParlController::kStateDing, kB1},
+        {"partner text, ding asked for", askedForWhileListening, partnerText, FreeParlController::kStatePartner, kB1},
+        {"partner icon, ding asked for", askedForWhileListening, partnerIcon, FreeParlController::kStatePartner, kB1},
     };
     for (const Case& item : cases) {
         Start();
-        if (item.afterAFailure) {
-            RunToListening();
-            Recognised(0, "9000\tnothing like it\n");
-            FadeEnds();
-        } else {
-            controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
-            controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());
-        }
+        item.reach(*this);
         ASSERT_EQ(controller.state, FreeParlController::kStateDing) << item.what;
         const int idBefore = PlayCounter;
         item.click(controller);
@@ -720,7 +779,8 @@ TEST_F(FreeParlControllerTest, AClickDuringTheDingLetsTheConversationGoOn)
         EXPECT_EQ(PlayCounter, idBefore + 1) << item.what << ": something plays";
         EXPECT_FALSE(controller.paused) << item.what;
         if (item.state == FreeParlController::kStatePartner) {
-            EXPECT_EQ(controller.current, item.partnerLine) << item.what;
+            // The partner says its own line, never the learner's.
+            EXPECT_EQ(controller.current, kA1) << item.what;
             EXPECT_EQ(Text(FreeParlDisplay.partnerText), "Hello there.") << item.what;
             controller.OnPlaySoundEnd(PlaySoundEndEvent(controller.playId));
             controller.OnAnimateSentenceEnd(AnimateSentenceEndEvent());

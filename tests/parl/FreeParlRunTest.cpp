@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClipStartLog.h"
+#include "GoalDialogCloser.h"
 #include "HeadlessProgram.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
@@ -64,6 +65,33 @@ protected:
             platform::PumpMessagesFor(10);
         }
         return reached();
+    }
+
+    // What the pane shows of the learner row where the animations draw: the
+    // icon, and the corner of the text that the point frames cover.
+    std::vector<COLORREF> LearnerRowPixels()
+    {
+        const HWND pane = Page().ScrollView()->GetPane()->GetSafeHwnd();
+        const RECT icon = FreeParlDisplay.learnerIconRect;
+        const RECT text = FreeParlDisplay.learnerTextRect;
+        std::vector<COLORREF> pixels;
+        for (const RECT& area : {icon, RECT{text.left, text.top, text.left + 72, text.top + 18}}) {
+            for (int y = area.top; y < area.bottom; ++y) {
+                for (int x = area.left; x < area.right; ++x) {
+                    pixels.push_back(platform::GetWindowPixel(pane, x, y));
+                }
+            }
+        }
+        return pixels;
+    }
+
+    static int PixelsChanged(const std::vector<COLORREF>& shown, const std::vector<COLORREF>& before)
+    {
+        int changed = shown.size() == before.size() ? 0 : static_cast<int>(shown.size());
+        for (std::size_t index = 0; index < shown.size() && index < before.size(); ++index) {
+            changed += shown[index] != before[index] ? 1 : 0;
+        }
+        return changed;
     }
 
     static std::string Text(const char16_t* text) { return text == nullptr ? "" : platform::Utf16ToUtf8(text); }
@@ -162,6 +190,46 @@ TEST_F(FreeParlRunTest, TheConversationRunsOnTheDemoLessonWithoutAMicrophone)
     EXPECT_FALSE(Page().IsWindowVisible());
     EXPECT_EQ(FreeParlDisplay.partnerText, nullptr);
     EXPECT_FALSE(FreeParlDisplay.showHint);
+
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(application.ExitInstance(), 0);
+}
+
+TEST_F(FreeParlRunTest, TheGoalDialogOpenedWhileTheLearnerSpeaksLeavesNoAnimationBehind)
+{
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+    GetProgressStore()->PerLesson(progress::kLastMode, 1) = 5;
+    SendIntroductionEndEvent();
+    SendSelectCourseEvent(0);
+    ASSERT_EQ(CurrentMode, 5);
+    FreeParlController& controller = Controller();
+    const auto in = [&](int state) { return [&controller, state] { return controller.state == state; }; };
+
+    // The learner row while the partner says the first line.
+    platform::PumpMessagesFor(50);
+    const std::vector<COLORREF> quietRow = LearnerRowPixels();
+    ASSERT_FALSE(quietRow.empty());
+
+    ASSERT_TRUE(PumpUntil(in(FreeParlController::kStateListening), 20000));
+    SendBeginOfSpeechEvent(1);
+    platform::PumpMessagesFor(300);
+    ASSERT_GT(Page().MicFrame(), 0) << "the learner speaks";
+    ASSERT_GT(Page().PointFrame(), 0);
+
+    GoalDialogCloser closer;
+    closer.Arm();
+    SendDisplayGoalEvent();
+    ASSERT_TRUE(PumpUntil([&] { return closer.closed; }, 2000));
+    ASSERT_TRUE(PumpUntil(in(FreeParlController::kStatePartner), 1000));
+    EXPECT_EQ(controller.current, 0) << "the partner's line again";
+    platform::PumpMessagesFor(50);
+    EXPECT_EQ(PixelsChanged(LearnerRowPixels(), quietRow), 0) << "the partner speaks";
+
+    ASSERT_TRUE(PumpUntil(in(FreeParlController::kStateDing), 20000));
+    platform::PumpMessagesFor(20);
+    EXPECT_EQ(PixelsChanged(LearnerRowPixels(), quietRow), 0) << "the ding";
 
     platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
     platform::PumpPendingMessages();

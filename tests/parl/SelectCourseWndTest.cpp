@@ -54,14 +54,23 @@ protected:
     // Writes `count` titles "Lesson N" as the course list file and reads it.
     void LoadTitles(int count)
     {
-        std::u16string text = u"\uFEFF";
+        std::vector<std::u16string> titles;
         for (int lesson = 1; lesson <= count; ++lesson) {
-            text += u"Lesson " + platform::ToUtf16(lesson) + u" 课程\r\n";
+            titles.push_back(u"Lesson " + platform::ToUtf16(lesson) + u" 课程");
+        }
+        LoadTitles(titles);
+    }
+
+    void LoadTitles(const std::vector<std::u16string>& titles)
+    {
+        std::u16string text = u"\uFEFF";
+        for (const std::u16string& title : titles) {
+            text += title + u"\r\n";
         }
         std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
         testsupport::WriteWholeFile(tree.Data() / "course_list.txt", bytes);
         LoadCourseList();
-        ASSERT_EQ(static_cast<int>(CourseList.size()), count);
+        ASSERT_EQ(CourseList.size(), titles.size());
     }
 
     int Measure()
@@ -96,6 +105,27 @@ TEST_F(SelectCourseWndTest, TitlesStandTenPixelsApartAndTheLayoutAnswersTheOverf
     }
     EXPECT_EQ(overflow, CourseList.back().rect.bottom + 10 - 330);
     EXPECT_GT(overflow, 0) << "twelve titles do not fit";
+}
+
+TEST_F(SelectCourseWndTest, ATitleLongerThanItsColumnEndsInsideIt)
+{
+    constexpr int kColumnEnd = CSelectCourseWnd::kTitleRight;
+    LoadTitles({u"Lesson 1 课程", u"Lesson 2: " + std::u16string(80, u'W') + u" 课程"});
+    Paint();
+    const RECT shortTitle = CourseList[0].rect;
+    const RECT longTitle = CourseList[1].rect;
+    EXPECT_LT(shortTitle.right, kColumnEnd - 100) << "a short title keeps its own width";
+    EXPECT_EQ(longTitle.right, kColumnEnd);
+    EXPECT_GT(pixelprobe::RightmostInk(pane, longTitle, {kWhite}), kColumnEnd - 30) << "the dots end the title";
+    EXPECT_LT(pixelprobe::RightmostInk(pane, RECT{0, 0, 744, 330}, {kWhite}), kColumnEnd)
+        << "nothing of the titles right of the column";
+
+    SimulateMouseMove(pane, kColumnEnd - 5, longTitle.top + 5);
+    PumpPendingMessages();
+    EXPECT_EQ(page.HoverIndex(), 1) << "the title is hovered where it shows";
+    SimulateMouseMove(pane, kColumnEnd + 5, longTitle.top + 5);
+    PumpMessagesFor(150);
+    EXPECT_EQ(page.HoverIndex(), -1) << "right of the column is not the title";
 }
 
 TEST_F(SelectCourseWndTest, TheHoveredTitleIsVioletWithTheIconUntilThePointerLeavesIt)
