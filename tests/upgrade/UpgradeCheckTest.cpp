@@ -114,6 +114,23 @@ protected:
         std::filesystem::create_directories(tree.Upgrade());
     }
 
+    // The page answers with `listText`: the list kept before stays, nothing
+    // is downloaded and nothing waits for the installer.
+    void ExpectListNotUsed(const std::string& listText, const char* what)
+    {
+        WriteWholeFile(ListFile(), kOldList);
+        auto page = ServiceAnsweringList(listText);
+        ASSERT_NE(page, nullptr);
+
+        CUpgrade check;
+        check.Run();
+
+        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList) << what;
+        EXPECT_EQ(Targets(*page).size(), 1u) << what << ": nothing downloaded";
+        EXPECT_TRUE(Downloads().empty()) << what;
+        EXPECT_EQ(MayIReplace(), 0) << what;
+    }
+
     InstallationTree tree;
     std::unique_ptr<WebService> service;
 };
@@ -199,16 +216,7 @@ TEST_F(UpgradeCheckTest, AListThatIsNotSignedWithTheInstallationsKeyIsNotKept)
     for (const Case& item : {Case{"signed with another key", *patchtrust::WriteSignedPatchList(parsed, otherSecret)},
                              Case{"a URL changed", changedUrl}, Case{"a digest changed", changedDigest},
                              Case{"unsigned", unsignedList}, Case{"not a list", "<html>busy</html>"}}) {
-        WriteWholeFile(ListFile(), kOldList);
-        auto page = ServiceAnsweringList(item.list);
-        ASSERT_NE(page, nullptr);
-
-        CUpgrade check;
-        check.Run();
-
-        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList) << item.what;
-        EXPECT_EQ(Targets(*page).size(), 1u) << item.what << ": nothing downloaded";
-        EXPECT_TRUE(Downloads().empty()) << item.what;
+        ExpectListNotUsed(item.list, item.what);
     }
 }
 
@@ -244,17 +252,7 @@ TEST_F(UpgradeCheckTest, AListThatDoesNotUpgradeTheInstalledVersionIsNotUsed)
                              Case{"of the older form", *patchtrust::WriteSignedPatchList(olderForm, m_secretKey)},
                              Case{"of version 2.0.0.2b", *patchtrust::SignListText(notFourNumbers, m_secretKey)}}) {
         EmptyTheUpgradeFolder();
-        WriteWholeFile(ListFile(), kOldList);
-        auto page = ServiceAnsweringList(item.list);
-        ASSERT_NE(page, nullptr);
-
-        CUpgrade check;
-        check.Run();
-
-        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList) << item.what;
-        EXPECT_EQ(Targets(*page).size(), 1u) << item.what << ": nothing downloaded";
-        EXPECT_TRUE(Downloads().empty()) << item.what;
-        EXPECT_EQ(MayIReplace(), 0) << item.what;
+        ExpectListNotUsed(item.list, item.what);
     }
 }
 
