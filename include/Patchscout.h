@@ -8,8 +8,9 @@
 // of every file that differs or is missing on the client's side.
 //
 // Settings: Patchscout.ini beside the library file, section [Patchscout]:
-//   LastVersionNumber  the newest version's folder name (default 0.0.0.0;
-//                      its first 10 characters name the folder)
+//   LastVersionNumber  the newest version, four numbers such as 2.0.0.1
+//                      (default 0.0.0.0), and its folder's name; no list
+//                      is made while it is not a version
 //   Root               the folder holding one folder per version
 //   UpdateHost         host of the patch files' URLs (default 127.0.0.1)
 //   UpdatePort         their port (default 80)
@@ -22,8 +23,9 @@
 extern "C" {
 #endif
 
-// Builds the list for the client's version (digits and dots only, such as
-// "2.0.0.0"). With a buffer: clears outSize bytes of out, writes the UTF-8
+// Builds the list for the client's version (four numbers, such as
+// "2.0.0.0"), which the signed list names as the version it upgrades from
+// (FromVersion). With a buffer: clears outSize bytes of out, writes the UTF-8
 // text NUL-terminated and returns the bytes written, NUL included; 0 when it
 // does not fit. With a null out: returns the bytes that the text needs, NUL
 // included. 0 for a version of another form, a list that cannot be signed

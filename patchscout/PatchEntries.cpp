@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchSigning.h"
 
 namespace {
@@ -43,28 +44,7 @@ std::string ClientPath(const std::string& relative)
 
 bool IsClientVersion(const char* version)
 {
-    if (version == nullptr) {
-        return false;
-    }
-    const std::size_t length = std::strlen(version);
-    if (length == 0 || length > 32) {
-        return false;
-    }
-    bool fieldBegins = true;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = version[i];
-        if (c == '.') {
-            if (fieldBegins) {
-                return false;
-            }
-            fieldBegins = true;
-        } else if (c >= '0' && c <= '9') {
-            fieldBegins = false;
-        } else {
-            return false;
-        }
-    }
-    return !fieldBegins;
+    return version != nullptr && patchtrust::IsVersionText(version);
 }
 
 int Upgrade_FilesEqual(const std::filesystem::path& first, const std::filesystem::path& second)
@@ -103,7 +83,7 @@ void Upgrade_AddPatchEntry(PatchListBuild& build, const std::filesystem::path& f
     }
     patchtrust::PatchEntry entry;
     entry.url = "http://" + settings.updateHost + ":" + std::to_string(settings.updatePort) + "/Update/" +
-                settings.newestVersion + UrlPath(relative);
+                settings.lastVersionNumber + UrlPath(relative);
     entry.fileName = relative.substr(relative.find_last_of('/') + 1);
     entry.clientPath = ClientPath(relative);
     if (!patchtrust::DigestOfFile(file.string(), entry.sha256, entry.length)) {

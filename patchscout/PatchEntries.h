@@ -21,6 +21,6 @@ void Upgrade_AddPatchEntry(PatchListBuild& build, const std::filesystem::path& f
 // different lengths are not read.
 int Upgrade_FilesEqual(const std::filesystem::path& first, const std::filesystem::path& second);
 
-// A client version names a folder on the server: digits and dots only, in
-// fields that are not empty, at most 32 characters.
+// A client version names a folder on the server and the version the list
+// upgrades from: a version of four numbers (patchtrust/InstalledVersion.h).
 bool IsClientVersion(const char* version);

@@ -6,6 +6,7 @@
 #include "PatchEntries.h"
 #include "PatchscoutSettings.h"
 #include "Patchscout.h"
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchSigning.h"
 
 namespace {
@@ -16,7 +17,9 @@ std::optional<std::string> BuildSignedList(const char* clientVersion)
         return std::nullopt;
     }
     const PatchscoutSettings settings = ReadPatchscoutSettings(LibraryFolder() + "/Patchscout.ini");
-    if (settings.updatePort < 1 || settings.updatePort > 65535) {
+    // The newest version names its folder and goes into the signed list.
+    if (!patchtrust::IsVersionText(settings.lastVersionNumber) || settings.updatePort < 1 ||
+        settings.updatePort > 65535) {
         return std::nullopt;
     }
     patchtrust::SecretKey key{};
@@ -25,9 +28,12 @@ std::optional<std::string> BuildSignedList(const char* clientVersion)
     }
     PatchListBuild build{settings, clientVersion, {}, false};
     build.list.version = settings.lastVersionNumber;
+    // Signed with the list, so that it is laid only on a tree of the version
+    // it was made for.
+    build.list.fromVersion = clientVersion;
     // A version folder that cannot be listed gives a list without entries.
     Upgrade_WalkFolder(
-        settings.root + settings.newestVersion,
+        settings.root + settings.lastVersionNumber,
         [&build](const std::filesystem::path& file, const std::string& relative) {
             Upgrade_AddPatchEntry(build, file, relative);
         },

@@ -27,7 +27,6 @@ PatchscoutSettings ReadPatchscoutSettings(const std::string& settingsPath)
 {
     PatchscoutSettings settings;
     settings.lastVersionNumber = platform::ReadProfileString(kSection, "LastVersionNumber", "0.0.0.0", settingsPath);
-    settings.newestVersion = settings.lastVersionNumber.substr(0, 10);
     settings.root = platform::MapPath(platform::ReadProfileString(kSection, "Root", "", settingsPath));
     if (settings.root.empty() || (settings.root.back() != '/' && settings.root.back() != '\\')) {
         settings.root += '/';

@@ -3,8 +3,9 @@
 #include <string>
 
 struct PatchscoutSettings {
-    std::string lastVersionNumber; // as read, the list's Version
-    std::string newestVersion;     // its first 10 characters, the folder name
+    // The list's Version and the name of its folder below the root, whole: a
+    // name cut short could be another version's folder.
+    std::string lastVersionNumber;
     std::string root;              // ends with "/"
     std::string updateHost;
     int updatePort = 80;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchList.h"
 #include "platform/FileOperations.h"
 #include "platform/Ini.h"
@@ -76,6 +77,13 @@ bool Exists(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string InstalledVersion(const std::string& root)
+{
+    return patchtrust::InstalledVersionOf(platform::ReadProfileString(
+        patchtrust::kInstalledVersionSection, patchtrust::kInstalledVersionKey, "",
+        root + "Release/" + patchtrust::kInstalledVersionFile));
 }
 
 bool ReadPatchKey(const std::string& root, patchtrust::PublicKey& key)
@@ -280,6 +288,15 @@ InstallReport InstallPatchList(const std::string& root, const CommitStep& commit
     if (verdict != patchtrust::ListVerdict::Verified) {
         return {InstallOutcome::ListRefused, 0, std::string("the patch list ") + patchtrust::DescribeVerdict(verdict),
                 {}};
+    }
+    // Only a list of the installed version's own files (a run ended after
+    // recording it) or one made for a tree of the installed version; any
+    // other would leave a mixed tree recorded as new.
+    const std::string installed = InstalledVersion(root);
+    const auto upgrade = patchtrust::CheckUpgrade(list, installed);
+    if (upgrade != patchtrust::UpgradeVerdict::Upgrades && upgrade != patchtrust::UpgradeVerdict::AlreadyInstalled) {
+        return {InstallOutcome::ListRefused, 0,
+                "the patch list " + patchtrust::DescribeVerdict(upgrade, list, installed), list.version};
     }
     std::vector<PlannedFile> planned;
     if (auto problem = PlanFiles(root, list, planned)) {

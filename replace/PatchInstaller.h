@@ -9,7 +9,9 @@
 // hexadecimal digits).
 //
 // Nothing is changed in the installation unless the list is signed by that
-// key, every target lies inside the installation (no link on the way), and
+// key and upgrades the installed version (Release/version.ini, or the
+// built-in one) to a newer one, or is of the installed version itself, every
+// target lies inside the installation (no link on the way), and
 // every download, once copied beside its target, has the length and SHA-256
 // that the list gives it. Only then are the checked copies put in place, each
 // in one step, so that a target is always the old file or the new one; the
@@ -25,7 +27,7 @@
 enum class InstallOutcome {
     Installed,
     NoPublicKey,     // no valid key in the installation's settings
-    ListRefused,     // unreadable, malformed, or not signed by the key
+    ListRefused,     // unreadable, malformed, not signed by the key, or not for this version
     TargetRefused,   // a target would leave the installation, or is a folder
     FileRefused,     // a download is missing or not what the list says
     NotStaged,       // a copy could not be written beside its target

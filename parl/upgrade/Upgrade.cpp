@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -15,12 +16,10 @@
 #include "upgrade/DirectoryChain.h"
 #include "upgrade/NewFile.h"
 #include "upgrade/PatchListIni.h"
-#include "upgrade/VersionCompare.h"
 
 namespace {
 
 constexpr const char* kFetchedListPath = "..\\UpgradePatch\\patch.ini.new";
-constexpr const char* kMissingVersion = "0.0.0.0";
 
 // The longest patch list taken: far above any real list (a few hundred bytes
 // per file), far below what would fill the disk.
@@ -54,17 +53,18 @@ bool MoveDownloadFile(const char* downloadName, const std::string& path)
 
 std::string InstalledVersion()
 {
-    const std::string recorded = platform::ReadProfileString(
-        patchtrust::kInstalledVersionSection, patchtrust::kInstalledVersionKey, "", patchtrust::kInstalledVersionFile);
-    if (!patchtrust::IsVersionText(recorded) || CompareVersions(recorded.c_str(), kBuiltInVersion) < 0) {
-        return kBuiltInVersion;
-    }
-    return recorded;
+    return patchtrust::InstalledVersionOf(platform::ReadProfileString(
+        patchtrust::kInstalledVersionSection, patchtrust::kInstalledVersionKey, "", patchtrust::kInstalledVersionFile));
 }
 
 std::string UpdatePageUrl()
 {
-    return ServiceAddress() + "/Update.aspx?v=" + InstalledVersion();
+    return UpdatePageUrlFor(InstalledVersion());
+}
+
+std::string UpdatePageUrlFor(const std::string& installedVersion)
+{
+    return ServiceAddress() + "/Update.aspx?v=" + installedVersion;
 }
 
 CUpgrade::~CUpgrade()
@@ -94,6 +94,9 @@ httpc_Session* CUpgrade::Session()
 
 int CUpgrade::Run()
 {
+    // A download file a run ended mid-transfer left in the working folder;
+    // this check is the only one that makes it.
+    std::remove(HTTPC_DOWNLOAD_FILE_NAME);
     // Read here, on the upgrade thread, not while the main window is created.
     m_hasKey = ReadPatchPublicKey(m_key);
     if (!m_hasKey) {
@@ -101,49 +104,54 @@ int CUpgrade::Run()
         return 0;
     }
     platform::CreateDirectory(kUpgradeFolder);
-    if (!FetchPatchList()) {
-        return 0;
-    }
-    std::string version = platform::ReadProfileString("Parl", "Version", kMissingVersion, kPatchListPath);
-    if (version.empty()) {
-        version = kMissingVersion;
-    }
-    if (CompareVersions(InstalledVersion().c_str(), version.c_str()) < 0 && !Cancelled() &&
-        DownloadPatches(kPatchListPath) == 1 && CreateClientPaths() > 0) {
+    const std::string installed = InstalledVersion();
+    const auto verdict = FetchPatchList(installed);
+    if (verdict == patchtrust::UpgradeVerdict::Upgrades && !Cancelled() && DownloadPatches(kPatchListPath) == 1 &&
+        CreateClientPaths() > 0) {
         WriteMayIReplace(kPatchListPath, 1);
     }
     return 0;
 }
 
-bool CUpgrade::FetchPatchList()
+std::optional<patchtrust::UpgradeVerdict> CUpgrade::FetchPatchList(const std::string& installedVersion)
 {
-    const int result = Download(kFetchedListPath, UpdatePageUrl().c_str(), kPatchListLimit);
+    const int result = Download(kFetchedListPath, UpdatePageUrlFor(installedVersion).c_str(), kPatchListLimit);
     if (result != kDownloaded) {
         RemoveFile(kFetchedListPath);
         if (!Cancelled()) {
             Diagnose("the update page gave no patch list (" + std::to_string(result) + ")");
         }
-        return false;
+        return std::nullopt;
     }
     patchtrust::PatchList list;
     if (!VerifiedList(kFetchedListPath, list)) {
         RemoveFile(kFetchedListPath);
-        return false;
+        return std::nullopt;
+    }
+    // A list made for a tree of another version (a replayed or misdirected
+    // one) would mix this tree; it is not even kept.
+    const auto verdict = patchtrust::CheckUpgrade(list, installedVersion);
+    if (verdict == patchtrust::UpgradeVerdict::NoFromVersion ||
+        verdict == patchtrust::UpgradeVerdict::FromOtherVersion) {
+        Diagnose("the patch list " + patchtrust::DescribeVerdict(verdict, list, installedVersion) +
+                 "; it is not used");
+        RemoveFile(kFetchedListPath);
+        return std::nullopt;
     }
     // The signature leaves MayIReplace out, so a list may arrive with it set;
     // only this check sets it, after the files have been checked.
     if (list.mayIReplace != 0 && WriteMayIReplace(kFetchedListPath, 0) != 0) {
         RemoveFile(kFetchedListPath);
-        return false;
+        return std::nullopt;
     }
     std::error_code error;
     std::filesystem::rename(platform::MapPath(kFetchedListPath), platform::MapPath(kPatchListPath), error);
     if (error) {
         Diagnose("the patch list cannot be kept: " + error.message());
         RemoveFile(kFetchedListPath);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return verdict;
 }
 
 bool CUpgrade::VerifiedList(const char* iniPath, patchtrust::PatchList& list) const
@@ -225,6 +233,13 @@ int CUpgrade::DownloadPatches(const char* iniPath)
     WriteMayIReplace(iniPath, 0);
     patchtrust::PatchList list;
     if (!VerifiedList(iniPath, list)) {
+        return 0;
+    }
+    const std::string installed = InstalledVersion();
+    if (const auto verdict = patchtrust::CheckUpgrade(list, installed);
+        verdict != patchtrust::UpgradeVerdict::Upgrades) {
+        Diagnose("the patch list " + patchtrust::DescribeVerdict(verdict, list, installed) +
+                 "; nothing is downloaded");
         return 0;
     }
     // Every file waits under its bare name in one folder: two of one name

@@ -5,13 +5,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchList.h"
 
 struct httpc_Session;
 
-inline constexpr const char* kBuiltInVersion = "2.0.0.0";
+inline constexpr const char* kBuiltInVersion = patchtrust::kBuiltInVersion;
 inline constexpr const char* kUpgradeFolder = "..\\UpgradePatch\\";
 inline constexpr const char* kPatchListPath = "..\\UpgradePatch\\patch.ini";
 
@@ -23,9 +25,11 @@ inline constexpr const char* kPatchListPath = "..\\UpgradePatch\\patch.ini";
 // installer at the next start. Nothing here is installed or run.
 //
 // Only a list signed with the installation's patch key (service.ini,
-// PatchKey) is kept, and MayIReplace is set only when every downloaded file
-// has the length and SHA-256 that the list gives it. A list or file that
-// fails leaves MayIReplace at 0 and says why on standard error.
+// PatchKey) and made for a tree of the installed version is kept, its files
+// are downloaded only when it upgrades that version to a newer one, and
+// MayIReplace is set only when every downloaded file has the length and
+// SHA-256 that the list gives it. A list or file that fails leaves
+// MayIReplace at 0 and says why on standard error.
 //
 // The object is shared between the check's thread and the main window: the
 // window cancels the check and waits for the thread before it lets go of the
@@ -58,7 +62,8 @@ public:
     // `maxLength` is refused as soon as that shows, and a file that cannot be
     // written whole is a failure. A failure leaves no download behind.
     int Download(const char* destPath, const char* url, std::int64_t maxLength);
-    // MayIReplace = 0, then downloads every file of the (signed) list, no
+    // MayIReplace = 0, then downloads every file of the list (signed, and
+    // upgrading the installed version to a newer one), no
     // longer than the list's length, and checks each against the list. 1
     // when all arrived and match, 0 at the first failure (the refused file is
     // removed; the files downloaded before it stay).
@@ -68,9 +73,11 @@ public:
     int CreateClientPaths();
 
 private:
-    // Fetches the list into a file of its own and makes it patch.ini only
-    // when it is signed; false when there is nothing (new) to go on with.
-    bool FetchPatchList();
+    // Fetches the list for the installed version into a file of its own and
+    // makes it patch.ini only when it is signed and made for a tree of that
+    // version; what the list does to the installation, or nothing when there
+    // is no (new) list to go on with.
+    std::optional<patchtrust::UpgradeVerdict> FetchPatchList(const std::string& installedVersion);
     int Transfer(const char* destPath, const char* url, std::int64_t maxLength);
     bool VerifiedList(const char* iniPath, patchtrust::PatchList& list) const;
     bool DownloadsMatch(const patchtrust::PatchList& list) const;
@@ -96,5 +103,6 @@ void InstallUpgradeCheckMaker(std::function<std::shared_ptr<CUpgrade>()> maker);
 // (newer) was recorded.
 std::string InstalledVersion();
 
-// The update page's address for the installed version.
+// The update page's address for the installed version, or for a version.
 std::string UpdatePageUrl();
+std::string UpdatePageUrlFor(const std::string& installedVersion);

@@ -3,8 +3,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +19,11 @@ constexpr const char* kReportFields[][2] = {
     {"Connection", "keep-alive"},
     {"User-Agent", "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0"},
 };
+
+// The page answers "1"; a reply longer than this is refused as soon as that
+// shows. Below the 2048 bytes that Netfetch keeps in memory, so that a
+// reply never goes to the download file, which belongs to the upgrade check.
+constexpr std::int32_t kReplyLimit = 256;
 
 // Cancels a request when the deadline comes before the request is done.
 class DeadlineWatch {
@@ -92,16 +95,11 @@ std::string CNetfetch::ReplyText(httpc_Session* request)
     if (body == nullptr || length <= 0) {
         return {};
     }
-    if (kind == HTTPC_BODY_IN_MEMORY) {
-        return std::string(body, static_cast<std::size_t>(length));
+    if (kind != HTTPC_BODY_IN_MEMORY) {
+        std::remove(body); // not with the reply limit; and never "1"
+        return {};
     }
-    // A long reply went to the library's download file, which is ours to
-    // remove; it cannot be "1" anyway.
-    std::ifstream file(body, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    std::remove(body);
-    return text;
+    return std::string(body, static_cast<std::size_t>(length));
 }
 
 void CNetfetch::SetDeadline(Deadline deadline)
@@ -130,6 +128,7 @@ int CNetfetch::PostData(const char* body)
 
 int CNetfetch::Exchange(const char* body)
 {
+    _httpc_SetBodyLimit(m_request, kReplyLimit);
     for (const auto& field : kReportFields) {
         _httpc_SetValueOfField(m_request, field[0], field[1]);
     }

@@ -27,7 +27,8 @@ public:
     // to the report page. kAccepted when the reply body is exactly "1",
     // whatever the HTTP status; kTimedOut when the transfer timed out or
     // was still going at the deadline (it is ended then); kFailed for any
-    // other reply or failure.
+    // other reply or failure. A reply longer than a few hundred bytes is
+    // refused as soon as that shows, and no reply is kept in a file.
     int PostData(const char* body);
     // The moment by which every later POST ends, whatever the service does;
     // none (the default) leaves only the transfer's own time-outs.

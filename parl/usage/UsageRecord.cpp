@@ -1,5 +1,7 @@
 #include "usage/UsageRecord.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "usage/UsageStore.h"
 
@@ -41,6 +43,8 @@ void RecordLessonSelected(int lesson)
 void RecordRunEnd()
 {
     if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
-        record->end = platform::CurrentTimeSeconds();
+        // Never before the begin, even after the clock was set back: an end
+        // before the begin means a run that never quit (UsageReport.h).
+        record->end = std::max(platform::CurrentTimeSeconds(), record->begin);
     }
 }

@@ -1,5 +1,6 @@
 #include "usage/UsageReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,14 @@ std::string LocalTimeText(long long seconds)
 std::string UserIdOf(const UsageRecord& record)
 {
     return std::string(record.userId, strnlen(record.userId, sizeof record.userId));
+}
+
+// A begin in the same second as the last quit would not order after it:
+// the end is moved before the begin until this run's quit stamps it.
+void StampRunBegin(UsageRecord& record, std::int64_t now)
+{
+    record.begin = now;
+    record.end = now - 1;
 }
 
 } // namespace
@@ -95,26 +104,28 @@ void UsageReport::BuildUsageReport()
     }
 }
 
+bool UsageReport::SendSeries(std::chrono::steady_clock::time_point deadline)
+{
+    m_netfetch.SetDeadline(deadline);
+    for (int tries = 0; tries < kMaxTries && std::chrono::steady_clock::now() < deadline; ++tries) {
+        if (m_netfetch.PostData(m_report) == CNetfetch::kAccepted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void UsageReport::SendReport()
 {
-    int tries = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kSeriesTimeLimit;
-    m_netfetch.SetDeadline(deadline);
-    while (m_report[0] != '\0' && m_bReportPending && tries < kMaxTries &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (m_netfetch.PostData(m_report) == CNetfetch::kAccepted) {
-            m_bReportPending = false;
-            if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
-                record->reportPending = 0;
-            }
-            return;
-        }
-        ++tries;
+    if (m_report[0] == '\0' || !m_bReportPending) {
+        return;
     }
-    if (m_report[0] != '\0' && m_bReportPending) {
-        if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
-            record->reportPending = 1;
-        }
+    const auto started = std::chrono::steady_clock::now();
+    const bool delivered = SendSeries(started + m_waitLeft);
+    m_waitLeft -= std::min<std::chrono::steady_clock::duration>(m_waitLeft, std::chrono::steady_clock::now() - started);
+    m_bReportPending = !delivered;
+    if (UsageRecord* record = MappedUsageRecord(); record != nullptr) {
+        record->reportPending = delivered ? 0 : 1;
     }
 }
 
@@ -132,15 +143,15 @@ void UsageReport::BeginRun()
     if (endedUnstamped) {
         record->end = record->begin;
     }
-    if (record->reportPending == 0 && !endedUnstamped) {
-        record->begin = now;
+    const bool reportWaits = record->reportPending != 0 || endedUnstamped;
+    if (reportWaits) {
+        m_bReportPending = true;
+        BuildUsageReport();
+    } else {
         std::memset(record->timesSelected, 0, sizeof record->timesSelected);
         std::memset(record->secondsStudied, 0, sizeof record->secondsStudied);
-        return;
     }
-    m_bReportPending = true;
-    BuildUsageReport();
-    record->begin = now;
+    StampRunBegin(*record, now);
     SendReport();
 }
 

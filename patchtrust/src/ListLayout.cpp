@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchSigning.h"
 
 namespace patchtrust::layout {
@@ -107,10 +108,14 @@ bool IsEntryValid(const PatchEntry& entry)
 
 std::optional<std::string> FormatUnsigned(const PatchList& list)
 {
-    if (!IsPlainValue(list.version)) {
+    if (!IsVersionText(list.version) || (!list.fromVersion.empty() && !IsVersionText(list.fromVersion))) {
         return std::nullopt;
     }
-    std::string text = "[Parl]\r\nVersion=" + list.version + "\r\nMayIReplace=0\r\n\r\n";
+    std::string text = "[Parl]\r\nVersion=" + list.version + "\r\n";
+    if (!list.fromVersion.empty()) {
+        text += "FromVersion=" + list.fromVersion + "\r\n";
+    }
+    text += "MayIReplace=0\r\n\r\n";
     for (std::size_t index = 0; index < list.entries.size(); ++index) {
         const PatchEntry& entry = list.entries[index];
         if (!IsEntryValid(entry)) {

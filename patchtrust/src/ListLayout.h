@@ -24,7 +24,9 @@ std::optional<std::int64_t> ParseCanonicalNumber(std::string_view text, std::int
 bool ParseHexBytes(std::string_view text, unsigned char* bytes, std::size_t size);
 bool IsEntryValid(const PatchEntry& entry);
 
-// Unsigned text of the list, MayIReplace=0, up to the [Signature] line.
+// Unsigned text of the list, MayIReplace=0, up to the [Signature] line; the
+// FromVersion line only when the list has one. Nothing when a version is
+// not a version or a value breaks its rule.
 std::optional<std::string> FormatUnsigned(const PatchList& list);
 
 } // namespace patchtrust::layout

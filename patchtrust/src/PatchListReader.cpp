@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ListLayout.h"
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchList.h"
 
 namespace patchtrust {
@@ -96,6 +97,13 @@ std::optional<ParsedList> Parse(std::string_view text)
         return std::nullopt;
     }
     parsed.list.version = *version;
+    // The older form has no FromVersion line.
+    if (const auto from = cursor.Value("FromVersion=")) {
+        if (!layout::IsPlainValue(*from)) {
+            return std::nullopt;
+        }
+        parsed.list.fromVersion = *from;
+    }
     parsed.flagPosition = cursor.Position() + std::string_view("MayIReplace=").size();
     const auto flag = cursor.Value("MayIReplace=");
     if (!flag || (*flag != "0" && *flag != "1") || !cursor.Literal(layout::kLineEnd)) {
@@ -139,6 +147,13 @@ ListVerdict VerifyPatchList(std::string_view text, const PublicKey& key, PatchLi
         crypto_sign_verify_detached(parsed->signature, reinterpret_cast<const unsigned char*>(message.data()),
                                     message.size(), key.data()) != 0) {
         return ListVerdict::BadSignature;
+    }
+    // Checked once the signature holds, so that the verdict says what is
+    // wrong with a list the maker did sign.
+    const PatchList& signedList = parsed->list;
+    if (!IsVersionText(signedList.version) ||
+        (!signedList.fromVersion.empty() && !IsVersionText(signedList.fromVersion))) {
+        return ListVerdict::NotAVersion;
     }
     list = std::move(parsed->list);
     return ListVerdict::Verified;

@@ -86,6 +86,7 @@ protected:
     {
         patchtrust::PatchList list;
         list.version = "2.0.0.1";
+        list.fromVersion = version;
         if (version == "2.0.0.0") {
             for (const auto& [clientPath, file] : std::map<std::string, std::string>{
                      {"..\\Release\\", "Release/Parl.exe"}, {"..\\Data\\sounds\\zel_6\\", "Data/sounds/zel_6/a.mp3"}}) {

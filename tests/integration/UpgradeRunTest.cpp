@@ -151,3 +151,29 @@ TEST_F(UpgradeRunTest, QuittingWhileTheCheckWaitsOnTheServiceEndsTheRunAtOnce)
     EXPECT_EQ(platform::ReadProfileInt("Parl", "MayIReplace", -1, (tree.Upgrade() / "patch.ini").string()), 0);
     EXPECT_EQ(service->Reports().size(), 1u);
 }
+
+// The genuine list from 2.0.0.1 to 2.0.0.2 carries the one file that changed
+// between them. Served to this 2.0.0.0 installation, it was once downloaded
+// and handed over, and the installer recorded 2.0.0.2 over a tree of
+// 2.0.0.0, which the service then never offered to mend. Now the run keeps
+// neither the list nor a download, and nothing waits for the next start.
+TEST_F(UpgradeRunTest, AListMadeForAnotherVersionIsNotDownloadedForTheNextStart)
+{
+    std::filesystem::copy(Root() / "2.0.0.1", Root() / "2.0.0.2", std::filesystem::copy_options::recursive);
+    WriteFile("2.0.0.2/Release/libnew.so", "new library of 2.0.0.2");
+    WriteSetting("LastVersionNumber", "2.0.0.2");
+    const auto replayed = m_module->PatchList("2.0.0.1");
+    ASSERT_TRUE(replayed.has_value());
+    service->ServeRaw("/Update.aspx?v=2.0.0.0", "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                    std::to_string(replayed->size()) + "\r\n\r\n" + *replayed);
+
+    ASSERT_TRUE(Start(true));
+    ASSERT_EQ(checkEnded.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    Quit();
+
+    EXPECT_NE(platform::ReadProfileInt("Parl", "MayIReplace", -1, (tree.Upgrade() / "patch.ini").string()), 1);
+    EXPECT_FALSE(std::filesystem::exists(tree.Upgrade() / "libnew.so"));
+    for (const auto& request : service->Requests()) {
+        EXPECT_NE(request.target.rfind("/Update/", 0), 0u) << request.target << " was downloaded";
+    }
+}

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <cstdlib>
+
 #include "WebService.h"
 #include "WholeRunFixture.h"
 #include "events/EventSenders.h"
@@ -100,4 +103,35 @@ TEST_F(UsageRunTest, AReportTheServiceDidNotStoreIsSentAgainAtTheNextStart)
     EXPECT_EQ(third.secondsStudied[0], 0);
     EXPECT_STREQ(third.userId, first.userId) << "one user id for the installation";
     EXPECT_EQ(service.Reports().size(), 8u);
+}
+
+// A learner who quits while the start still waits for a silent report page
+// is not kept waiting a second time at the quit: the start's and the quit's
+// POSTs share the run's few seconds, and the report waits for the next start.
+TEST_F(UsageRunTest, AQuitAfterAStartThatWaitedOnASilentServiceDoesNotWaitAgain)
+{
+    ::unsetenv("QUORVELLAN_NETFETCH_TIMEOUT_MS");
+    service.SetReportAnswer("0");
+    ASSERT_TRUE(Start(true));
+    Quit();
+    ASSERT_EQ(Record().reportPending, 1);
+    service.SetFault("/TestPost.aspx", testsupport::Fault{testsupport::FaultKind::Stall});
+    auto posts = [this] {
+        int count = 0;
+        for (const auto& request : service.Requests()) {
+            count += request.method == "POST" ? 1 : 0;
+        }
+        return count;
+    };
+    const int postsBefore = posts();
+
+    ASSERT_TRUE(Start(true)); // the pending report waits on the page
+    ASSERT_EQ(posts(), postsBefore + 1);
+    const auto quit = std::chrono::steady_clock::now();
+    Quit();
+    const auto held = std::chrono::steady_clock::now() - quit;
+
+    EXPECT_EQ(posts(), postsBefore + 1) << "no POST at the quit";
+    EXPECT_LT(held, UsageReport::kRunWaitLimit / 2);
+    EXPECT_EQ(Record().reportPending, 1);
 }

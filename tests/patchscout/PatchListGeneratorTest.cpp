@@ -34,12 +34,13 @@ TEST_F(PatchscoutTest, ListsChangedAndAddedFilesWithLengthAndDigestSigned)
 {
     const auto text = m_module->PatchList("2.0.0.0");
     ASSERT_TRUE(text.has_value());
-    const std::string start = "[Parl]\r\nVersion=2.0.0.1\r\nMayIReplace=0\r\n\r\n[Patch0]\r\n"
+    const std::string start = "[Parl]\r\nVersion=2.0.0.1\r\nFromVersion=2.0.0.0\r\nMayIReplace=0\r\n\r\n[Patch0]\r\n"
                               "Url=http://127.0.0.1:8080/Update/2.0.0.1/Data/big.bin\r\n";
     EXPECT_EQ(text->substr(0, start.size()), start);
     PatchList list;
     ASSERT_EQ(Verify(*text, list), ListVerdict::Verified);
     EXPECT_EQ(list.version, "2.0.0.1");
+    EXPECT_EQ(list.fromVersion, "2.0.0.0") << "the list says which version it upgrades";
     const auto expected = ChangedSince2000();
     ASSERT_EQ(list.entries.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -81,11 +82,14 @@ TEST_F(PatchscoutTest, ClientVersionWithoutAFolderGetsEveryFileThatBelongsInAPat
                                               "top.ini"}));
 }
 
-TEST_F(PatchscoutTest, ClientVersionMustBeDigitsAndDots)
+// The client's version names its folder here and, signed, the version the
+// list upgrades from.
+TEST_F(PatchscoutTest, ClientVersionMustBeFourNumbers)
 {
     const std::vector<std::string> refused = {
         "", "..", ".", "../2.0.0.0", "2.0.0.0/../2.0.0.1", "2.0.0.0/", "2.0.0.a", "2..0", ".2", "2.", "2.0.0.0 ",
-        "2.0.0.0\n", "/etc", std::string(33, '1'),
+        "2.0.0.0\n", "/etc", std::string(33, '1'), std::string(32, '1'), "2.0.0", "2.0.0.0.0", "2.0.0.01",
+        "2.0.0.2b",
     };
     char buffer[4096];
     for (const std::string& version : refused) {
@@ -93,7 +97,9 @@ TEST_F(PatchscoutTest, ClientVersionMustBeDigitsAndDots)
         EXPECT_EQ(m_module->GetPatchIniFile(nullptr, 0, version.c_str()), 0) << version;
     }
     EXPECT_EQ(m_module->GetPatchIniFile(buffer, sizeof buffer, nullptr), 0);
-    EXPECT_GT(m_module->GetPatchIniFile(buffer, sizeof buffer, std::string(32, '1').c_str()), 0);
+    for (const char* version : {"0.0.0.0", "999999999.0.0.0"}) {
+        EXPECT_GT(m_module->GetPatchIniFile(buffer, sizeof buffer, version), 0) << version;
+    }
 }
 
 TEST_F(PatchscoutTest, OutputBufferTakesTheTextOnlyWhenItFits)
@@ -112,17 +118,26 @@ TEST_F(PatchscoutTest, OutputBufferTakesTheTextOnlyWhenItFits)
     EXPECT_EQ(buffer[static_cast<std::size_t>(needed)], 'z');
 }
 
-TEST_F(PatchscoutTest, LongVersionNumberNamesItsFolderByTenCharacters)
+// The newest version is four numbers and names its folder whole: cut to ten
+// characters, 2.0.0.10000 named the folder of 2.0.0.1000, whose files a
+// list of 2.0.0.10000 would then have carried.
+TEST_F(PatchscoutTest, TheNewestVersionIsFourNumbersAndNamesItsFolderWhole)
 {
-    WriteSetting("LastVersionNumber", "2.0.0.1-beta");
-    WriteFile("2.0.0.1-be/Data/late.txt", "late");
+    WriteSetting("LastVersionNumber", "2.0.0.10000");
+    WriteFile("2.0.0.1000/Data/other.txt", "of another version");
+    WriteFile("2.0.0.10000/Data/late.txt", "late");
     const auto text = m_module->PatchList("2.0.0.0");
     ASSERT_TRUE(text.has_value());
     PatchList list;
     ASSERT_EQ(Verify(*text, list), ListVerdict::Verified);
-    EXPECT_EQ(list.version, "2.0.0.1-beta");
+    EXPECT_EQ(list.version, "2.0.0.10000");
     ASSERT_EQ(list.entries.size(), 1u);
-    EXPECT_EQ(list.entries[0].url, "http://127.0.0.1:8080/Update/2.0.0.1-be/Data/late.txt");
+    EXPECT_EQ(list.entries[0].url, "http://127.0.0.1:8080/Update/2.0.0.10000/Data/late.txt");
+
+    for (const char* notAVersion : {"2.0.0.1-beta", "2.0.1", "2.0.0.01", ""}) {
+        WriteSetting("LastVersionNumber", notAVersion);
+        EXPECT_FALSE(m_module->PatchList("2.0.0.0").has_value()) << notAVersion;
+    }
 }
 
 TEST_F(PatchscoutTest, SettingsAreReadAnewOnEveryCall)

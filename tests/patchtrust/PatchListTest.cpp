@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchList.h"
 #include "patchtrust/PatchSigning.h"
 #include "platform/Ini.h"
@@ -46,6 +47,7 @@ PatchList SampleList()
 {
     PatchList list;
     list.version = "2.0.0.1";
+    list.fromVersion = "2.0.0.0";
     list.entries.push_back({"http://127.0.0.1:80/Update/2.0.0.1/Data/a.bin", "a.bin", "..\\Data\\",
                             static_cast<std::int64_t>(kFirstFile.size()), DigestOf(kFirstFile)});
     list.entries.push_back({"http://127.0.0.1:80/Update/2.0.0.1/Parl.exe", "Parl.exe", "..\\",
@@ -57,10 +59,7 @@ PatchList SampleList()
 // reader refuses a badly laid-out list even when its signature is right.
 std::string SignRaw(const std::string& unsignedText, const KeyPair& keys)
 {
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(unsignedText.data()),
-                         unsignedText.size(), keys.secretKey.data());
-    return unsignedText + "[Signature]\r\nEd25519=" + patchtrust::ToHex(signature, sizeof signature) + "\r\n\r\n";
+    return patchtrust::SignListText(unsignedText, keys.secretKey).value_or("");
 }
 
 std::string UnsignedPart(const std::string& signedText)
@@ -91,7 +90,7 @@ TEST_F(PatchListTest, WrittenListHasTheLayoutAndIsReadBack)
 {
     const std::string text = Signed(SampleList());
     const std::string expectedStart =
-        "[Parl]\r\nVersion=2.0.0.1\r\nMayIReplace=0\r\n\r\n"
+        "[Parl]\r\nVersion=2.0.0.1\r\nFromVersion=2.0.0.0\r\nMayIReplace=0\r\n\r\n"
         "[Patch0]\r\nUrl=http://127.0.0.1:80/Update/2.0.0.1/Data/a.bin\r\nFileName=a.bin\r\nClientPath=..\\Data\\\r\n"
         "Length=18\r\nSha256=" +
         patchtrust::ToHex(DigestOf(kFirstFile).data(), 32) +
@@ -108,6 +107,7 @@ TEST_F(PatchListTest, WrittenListHasTheLayoutAndIsReadBack)
     ASSERT_EQ(patchtrust::VerifyPatchList(text, m_keys.publicKey, read), ListVerdict::Verified);
     const PatchList sample = SampleList();
     EXPECT_EQ(read.version, sample.version);
+    EXPECT_EQ(read.fromVersion, "2.0.0.0");
     EXPECT_EQ(read.mayIReplace, 0);
     ASSERT_EQ(read.entries.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -124,6 +124,7 @@ TEST_F(PatchListTest, ProfileReadersReadTheSignedValues)
     const std::string path = m_folder.File("patch.ini");
     testsupport::WriteWholeFile(path, Signed(SampleList()));
     EXPECT_EQ(platform::ReadProfileString("Parl", "Version", "", path), "2.0.0.1");
+    EXPECT_EQ(platform::ReadProfileString("Parl", "FromVersion", "", path), "2.0.0.0");
     EXPECT_EQ(platform::ReadProfileInt("Patch", "Count", -1, path), 2);
     EXPECT_EQ(platform::ReadProfileString("Patch1", "Url", "", path), SampleList().entries[1].url);
     EXPECT_EQ(platform::ReadProfileString("Patch1", "FileName", "", path), "Parl.exe");
@@ -159,7 +160,8 @@ TEST_F(PatchListTest, ChangedValueInTheLayoutFailsTheSignature)
 {
     const std::string text = Signed(SampleList());
     const std::vector<std::pair<std::string, std::string>> edits = {
-        {"Data/a.bin", "Data/b.bin"}, {"Version=2.0.0.1", "Version=2.0.0.2"}, {"Length=3000", "Length=3001"},
+        {"Data/a.bin", "Data/b.bin"}, {"Version=2.0.0.1", "Version=2.0.0.2"},
+        {"FromVersion=2.0.0.0", "FromVersion=2.0.0.1"}, {"Length=3000", "Length=3001"},
         {"ClientPath=..\\Data\\", "ClientPath=..\\Date\\"}};
     for (const auto& [from, to] : edits) {
         std::string changed = text;
@@ -218,6 +220,11 @@ TEST_F(PatchListTest, SignedListInAnotherLayoutIsRefused)
              return text;
          }()},
         {"flag other than 0 or 1", edited("MayIReplace=0", "MayIReplace=2")},
+        {"from-version after the flag", edited("FromVersion=2.0.0.0\r\nMayIReplace=0\r\n",
+                                               "MayIReplace=0\r\nFromVersion=2.0.0.0\r\n")},
+        {"from-version before the version", edited("Version=2.0.0.1\r\nFromVersion=2.0.0.0\r\n",
+                                                   "FromVersion=2.0.0.0\r\nVersion=2.0.0.1\r\n")},
+        {"empty from-version", edited("FromVersion=2.0.0.0", "FromVersion=")},
     };
     for (const auto& [name, text] : cases) {
         EXPECT_EQ(Verify(SignRaw(text, m_keys)), ListVerdict::Malformed) << name;
@@ -238,6 +245,9 @@ TEST_F(PatchListTest, WriterRefusesValuesThatReadersCannotCarry)
 {
     const std::vector<std::pair<const char*, PatchList>> cases = {
         {"quote in the version", [] { PatchList list = SampleList(); list.version = "2\"0"; return list; }()},
+        {"version of three numbers", [] { PatchList list = SampleList(); list.version = "2.0.1"; return list; }()},
+        {"from-version with a letter",
+         [] { PatchList list = SampleList(); list.fromVersion = "2.0.0.0b"; return list; }()},
         {"empty version", [] { PatchList list = SampleList(); list.version.clear(); return list; }()},
         {"folder in the file name", [] { PatchList list = SampleList(); list.entries[0].fileName = "a/b"; return list; }()},
         {"address of 260 characters",
@@ -247,6 +257,106 @@ TEST_F(PatchListTest, WriterRefusesValuesThatReadersCannotCarry)
     };
     for (const auto& [name, list] : cases) {
         EXPECT_FALSE(patchtrust::WriteSignedPatchList(list, m_keys.secretKey).has_value()) << name;
+    }
+}
+
+// Lists stored or served before lists named the version they upgrade from
+// are still read, so that what they are can be told.
+TEST_F(PatchListTest, AListOfTheOlderFormIsReadWithoutAFromVersion)
+{
+    PatchList older = SampleList();
+    older.fromVersion.clear();
+    const std::string text = Signed(older);
+    EXPECT_EQ(text.find("FromVersion"), std::string::npos);
+    const std::string start = "[Parl]\r\nVersion=2.0.0.1\r\nMayIReplace=0\r\n\r\n[Patch0]";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    PatchList read;
+    ASSERT_EQ(patchtrust::VerifyPatchList(text, m_keys.publicKey, read), ListVerdict::Verified);
+    EXPECT_EQ(read.version, "2.0.0.1");
+    EXPECT_TRUE(read.fromVersion.empty());
+    EXPECT_EQ(read.entries.size(), 2u);
+}
+
+// A version goes into the update page's address and version.ini: a signed
+// "2.0.0.2b" used to be installed and then never recorded, so that it was
+// installed again at every start.
+TEST_F(PatchListTest, AVersionIsFourNumbersOrTheSignedListIsRefused)
+{
+    const std::string good = UnsignedPart(Signed(SampleList()));
+    for (const std::string version :
+         {"2.0.0.2b", "2.0.1", "2", "2.0.0.0.1", "2.0.0.01", "2.0.0.1234567890", "-2.0.0.0", "+2.0.0.0", "2.0.0. 1",
+          "2..0.0", ".2.0.0", "2.0.0.", "0x2.0.0.0", "２.0.0.0"}) {
+        for (const char* key : {"Version=2.0.0.1", "FromVersion=2.0.0.0"}) {
+            std::string text = good;
+            const std::string field = std::string(key).substr(0, std::string(key).find('=') + 1);
+            text.replace(text.find(key), std::string(key).size(), field + version);
+            EXPECT_EQ(Verify(SignRaw(text, m_keys)), ListVerdict::NotAVersion) << key << " " << version;
+        }
+        EXPECT_FALSE(patchtrust::IsVersionText(version)) << version;
+    }
+    for (const char* version : {"0.0.0.0", "2.0.0.1", "10.20.30.40", "999999999.0.0.999999999"}) {
+        EXPECT_TRUE(patchtrust::IsVersionText(version)) << version;
+    }
+}
+
+TEST(VersionTextTest, VersionsAreOrderedByTheirNumbers)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int result;
+    };
+    for (const Case& item : {Case{"2.0.0.0", "2.0.0.0", 0}, Case{"2.0.0.1", "2.0.0.0", 1},
+                             Case{"10.0.0.0", "9.9.9.9", 1}, Case{"2.0.0.10", "2.0.0.9", 1},
+                             Case{"2.1.0.0", "2.0.99.99", 1}, Case{"2.0.0.2b", "0.0.0.0", -1}}) {
+        EXPECT_EQ(patchtrust::CompareVersionTexts(item.a, item.b), item.result) << item.a << " vs " << item.b;
+        EXPECT_EQ(patchtrust::CompareVersionTexts(item.b, item.a), -item.result) << item.b << " vs " << item.a;
+    }
+}
+
+// What version.ini records is the installed version only when it is a
+// version the program can have been upgraded to.
+TEST(VersionTextTest, TheInstalledVersionIsTheRecordOrTheBuiltInOne)
+{
+    struct Case {
+        const char* recorded;
+        const char* installed;
+    };
+    for (const Case& item : {Case{"", "2.0.0.0"}, Case{"2.0.0.1", "2.0.0.1"}, Case{"10.0.0.0", "10.0.0.0"},
+                             Case{"1.9.9.9", "2.0.0.0"}, Case{"2.0.0.2b", "2.0.0.0"}, Case{"2.0.1", "2.0.0.0"},
+                             Case{"2.0.0.1&v=1", "2.0.0.0"}}) {
+        EXPECT_EQ(patchtrust::InstalledVersionOf(item.recorded), item.installed) << item.recorded;
+    }
+}
+
+// A list carries only the files that changed between its two versions: laid
+// on a tree of another version it would leave a mixed tree recorded as the
+// new version. The genuine list from 2.0.0.2 to 2.0.0.3 replayed to a
+// 2.0.0.0 installation once installed one file and recorded 2.0.0.3.
+TEST(UpgradeVerdictTest, AListUpgradesOnlyTheVersionItWasMadeFor)
+{
+    using patchtrust::UpgradeVerdict;
+    struct Case {
+        const char* from; // empty: a list of the older form
+        const char* to;
+        const char* installed;
+        UpgradeVerdict verdict;
+    };
+    for (const Case& item : {
+             Case{"2.0.0.0", "2.0.0.1", "2.0.0.0", UpgradeVerdict::Upgrades},
+             Case{"2.0.0.9", "2.0.0.10", "2.0.0.9", UpgradeVerdict::Upgrades},
+             Case{"2.0.0.2", "2.0.0.3", "2.0.0.0", UpgradeVerdict::FromOtherVersion},
+             Case{"2.0.0.0", "2.0.0.1", "2.0.0.3", UpgradeVerdict::FromOtherVersion},
+             Case{"", "2.0.0.3", "2.0.0.0", UpgradeVerdict::NoFromVersion},
+             Case{"", "2.0.0.3", "2.0.0.3", UpgradeVerdict::AlreadyInstalled},
+             Case{"2.0.0.0", "2.0.0.1", "2.0.0.1", UpgradeVerdict::AlreadyInstalled},
+             Case{"2.0.0.3", "2.0.0.1", "2.0.0.3", UpgradeVerdict::NotNewer},
+         }) {
+        PatchList list = SampleList();
+        list.fromVersion = item.from;
+        list.version = item.to;
+        EXPECT_EQ(patchtrust::CheckUpgrade(list, item.installed), item.verdict)
+            << item.from << " to " << item.to << " on " << item.installed;
     }
 }
 

@@ -196,6 +196,62 @@ TEST_F(PatchInstallerTest, ARerunRecognisesTheFilesAnEndedRunPutInPlace)
     EXPECT_EQ(InstallPatchList(Root()).outcome, InstallOutcome::FileRefused);
 }
 
+// A list carries only the files that changed between its two versions:
+// laid on a tree of another version it left a mixed tree recorded as the
+// new version; a version that is not four numbers was installed but could
+// not be recorded, and so was installed again at every start.
+TEST_F(PatchInstallerTest, AListThatDoesNotUpgradeTheInstalledVersionChangesNothing)
+{
+    struct Case {
+        const char* what;
+        const char* recorded; // in version.ini; empty: nothing recorded (2.0.0.0)
+        testsupport::ListVersions versions;
+        const char* signedVersion; // what the signed list says in the place of versions.to
+    };
+    for (const Case& item : {
+             Case{"made for 2.0.0.2", "", {"2.0.0.2", "2.0.0.3"}, "2.0.0.3"},
+             Case{"of the older form", "", {"", "2.0.0.3"}, "2.0.0.3"},
+             Case{"made for an older installation", "2.0.0.3", {"2.0.0.0", "2.0.0.4"}, "2.0.0.4"},
+             Case{"to an older version", "2.0.0.3", {"2.0.0.3", "2.0.0.1"}, "2.0.0.1"},
+             Case{"of version 2.0.0.2b", "", {"2.0.0.0", "2.0.0.2"}, "2.0.0.2b"},
+         }) {
+        platform::WriteProfileString("Parl", "Version", item.recorded, (sandbox.Release() / "version.ini").string());
+        const std::string text = upgrade.Lay(sandbox, kUpgrade, 1, item.versions);
+        std::string signedPart = text.substr(0, text.find("[Signature]"));
+        const std::string versionLine = "Version=" + item.versions.to + "\r\n";
+        signedPart.replace(signedPart.find(versionLine), versionLine.size(),
+                           std::string("Version=") + item.signedVersion + "\r\n");
+        signedPart.replace(signedPart.find("MayIReplace=1"), 13, "MayIReplace=0"); // as signed
+        WriteWholeFile(sandbox.Upgrade() / "patch.ini", upgrade.SignText(signedPart));
+        platform::WriteProfileInt("Parl", "MayIReplace", 1, (sandbox.Upgrade() / "patch.ini").string());
+        const auto downloadsBefore = FileNamesIn(sandbox.Upgrade());
+
+        const InstallReport report = InstallPatchList(Root());
+
+        EXPECT_EQ(report.outcome, InstallOutcome::ListRefused) << item.what;
+        EXPECT_EQ(report.filesInstalled, 0) << item.what;
+        EXPECT_NE(report.problem.find("the patch list"), std::string::npos) << item.what << ": " << report.problem;
+        ExpectOldInstallation();
+        EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), downloadsBefore) << item.what;
+    }
+}
+
+// A list of the installed version's own files changes no version: it
+// finishes a run that was ended after it had recorded its version, whatever
+// form the list has.
+TEST_F(PatchInstallerTest, AListOfTheInstalledVersionIsInstalledInAnyForm)
+{
+    for (const std::string from : {"2.0.0.0", ""}) {
+        platform::WriteProfileString("Parl", "Version", "2.0.0.1", (sandbox.Release() / "version.ini").string());
+        upgrade.Lay(sandbox, kUpgrade, 1, {from, "2.0.0.1"});
+
+        const InstallReport report = InstallPatchList(Root());
+
+        EXPECT_EQ(report.outcome, InstallOutcome::Installed) << from << ": " << report.problem;
+        EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "new lesson") << from;
+    }
+}
+
 // A target that cannot be replaced after others were: the ones already
 // replaced get their old files back, and a file new to the installation goes
 // again, so the installation is wholly old.

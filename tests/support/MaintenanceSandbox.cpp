@@ -257,11 +257,17 @@ std::string SignedUpgrade::Sign(const patchtrust::PatchList& list) const
     return patchtrust::WriteSignedPatchList(list, m_secretKey).value_or("not signed");
 }
 
+std::string SignedUpgrade::SignText(const std::string& unsignedText) const
+{
+    return patchtrust::SignListText(unsignedText, m_secretKey).value_or("not signed");
+}
+
 std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
-                               int mayIReplace) const
+                               int mayIReplace, const ListVersions& versions) const
 {
     patchtrust::PatchList list;
-    list.version = "2.0.0.1";
+    list.version = versions.to;
+    list.fromVersion = versions.from;
     for (const UpgradeFile& file : files) {
         const auto download = sandbox.Upgrade() / file.fileName;
         WriteWholeFile(download, file.bytes);
@@ -270,7 +276,7 @@ std::string SignedUpgrade::Lay(const MaintenanceSandbox& sandbox, const std::vec
         for (char& character : urlPath) {
             character = character == '\\' ? '/' : character;
         }
-        entry.url = "http://127.0.0.1:80/Update/2.0.0.1" + urlPath + file.fileName;
+        entry.url = "http://127.0.0.1:80/Update/" + versions.to + urlPath + file.fileName;
         entry.fileName = file.fileName;
         entry.clientPath = file.clientPath;
         patchtrust::DigestOfFile(download.string(), entry.sha256, entry.length);

@@ -93,16 +93,26 @@ struct UpgradeFile {
     std::string bytes;
 };
 
+// The versions a list takes an installation from and to; an empty `from`
+// makes a list of the older form, which does not say.
+struct ListVersions {
+    std::string from = "2.0.0.0";
+    std::string to = "2.0.0.1";
+};
+
 class SignedUpgrade {
 public:
     SignedUpgrade(); // a fresh key pair
 
     // Writes list, downloads and key. Returns the list's text.
     std::string Lay(const MaintenanceSandbox& sandbox, const std::vector<UpgradeFile>& files,
-                    int mayIReplace = 1) const;
+                    int mayIReplace = 1, const ListVersions& versions = {}) const;
     void WriteKey(const MaintenanceSandbox& sandbox) const;
     // The signed text of a list, as an update page serves it.
     std::string Sign(const patchtrust::PatchList& list) const;
+    // Any text signed as the writer signs a list, also one it would refuse
+    // to write.
+    std::string SignText(const std::string& unsignedText) const;
     const patchtrust::PublicKey& PublicKey() const { return m_publicKey; }
 
 private:

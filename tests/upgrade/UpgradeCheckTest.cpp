@@ -114,6 +114,23 @@ protected:
         std::filesystem::create_directories(tree.Upgrade());
     }
 
+    // The page answers with `listText`: the list kept before stays, nothing
+    // is downloaded and nothing waits for the installer.
+    void ExpectListNotUsed(const std::string& listText, const char* what)
+    {
+        WriteWholeFile(ListFile(), kOldList);
+        auto page = ServiceAnsweringList(listText);
+        ASSERT_NE(page, nullptr);
+
+        CUpgrade check;
+        check.Run();
+
+        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList) << what;
+        EXPECT_EQ(Targets(*page).size(), 1u) << what << ": nothing downloaded";
+        EXPECT_TRUE(Downloads().empty()) << what;
+        EXPECT_EQ(MayIReplace(), 0) << what;
+    }
+
     InstallationTree tree;
     std::unique_ptr<WebService> service;
 };
@@ -199,16 +216,66 @@ TEST_F(UpgradeCheckTest, AListThatIsNotSignedWithTheInstallationsKeyIsNotKept)
     for (const Case& item : {Case{"signed with another key", *patchtrust::WriteSignedPatchList(parsed, otherSecret)},
                              Case{"a URL changed", changedUrl}, Case{"a digest changed", changedDigest},
                              Case{"unsigned", unsignedList}, Case{"not a list", "<html>busy</html>"}}) {
-        WriteWholeFile(ListFile(), kOldList);
-        auto page = ServiceAnsweringList(item.list);
-        ASSERT_NE(page, nullptr);
+        ExpectListNotUsed(item.list, item.what);
+    }
+}
+
+// A list carries only the files that changed between its two versions. The
+// genuine list from 2.0.0.1 to 2.0.0.2, replayed to this 2.0.0.0
+// installation, once had it download the one file that changed and hand it
+// to the installer, which then recorded 2.0.0.2 over a tree of 2.0.0.0 that
+// the service never offered to mend. Neither is a list of the older form
+// used, which does not say what it upgrades, nor one whose version is not
+// four numbers (installed, it could not be recorded, and was installed
+// again at every start).
+TEST_F(UpgradeCheckTest, AListThatDoesNotUpgradeTheInstalledVersionIsNotUsed)
+{
+    std::filesystem::copy(Root() / "2.0.0.1", Root() / "2.0.0.2", std::filesystem::copy_options::recursive);
+    WriteFile("2.0.0.2/Data/new.fcf", "context of 2.0.0.2");
+    WriteSetting("LastVersionNumber", "2.0.0.2");
+    const std::string madeFor2001 = m_module->PatchList("2.0.0.1").value_or("");
+    patchtrust::PatchList olderForm;
+    ASSERT_EQ(Verify(madeFor2001, olderForm), patchtrust::ListVerdict::Verified);
+    ASSERT_EQ(olderForm.fromVersion, "2.0.0.1");
+    ASSERT_EQ(olderForm.entries.size(), 1u);
+    olderForm.fromVersion.clear();
+    WriteSetting("LastVersionNumber", "2.0.0.1");
+    std::string notFourNumbers = ServedList();
+    notFourNumbers = notFourNumbers.substr(0, notFourNumbers.find("[Signature]"));
+    notFourNumbers.replace(notFourNumbers.find("Version=2.0.0.1\r\n"), 17, "Version=2.0.0.2b\r\n");
+
+    struct Case {
+        const char* what;
+        std::string list;
+    };
+    for (const Case& item : {Case{"made for 2.0.0.1", madeFor2001},
+                             Case{"of the older form", *patchtrust::WriteSignedPatchList(olderForm, m_secretKey)},
+                             Case{"of version 2.0.0.2b", *patchtrust::SignListText(notFourNumbers, m_secretKey)}}) {
+        EmptyTheUpgradeFolder();
+        ExpectListNotUsed(item.list, item.what);
+    }
+}
+
+// The library's download file is this check's alone; one that a run ended
+// half-way through a transfer left behind goes before the next check does
+// anything else.
+TEST_F(UpgradeCheckTest, ADownloadFileLeftByAnEndedRunIsRemoved)
+{
+    struct Case {
+        const char* what;
+        const char* patchKey;
+    };
+    for (const Case& item : {Case{"nothing newer", nullptr}, Case{"no patch key", ""}}) {
+        WriteSetting("LastVersionNumber", "2.0.0.0"); // a short list: it stays in memory
+        if (item.patchKey != nullptr) {
+            platform::WriteProfileString("Service", "PatchKey", item.patchKey, ServiceIni());
+        }
+        WriteWholeFile(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME, std::string(300000, 'x'));
 
         CUpgrade check;
         check.Run();
 
-        EXPECT_EQ(ReadWholeFile(ListFile()), kOldList) << item.what;
-        EXPECT_EQ(Targets(*page).size(), 1u) << item.what << ": nothing downloaded";
-        EXPECT_TRUE(Downloads().empty()) << item.what;
+        EXPECT_FALSE(std::filesystem::exists(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME)) << item.what;
     }
 }
 
@@ -459,6 +526,7 @@ TEST_F(UpgradeCheckTest, TheInstalledVersionIsWhatTheCheckAsksFor)
     };
     for (const Case& item : {Case{"2.0.0.1", "/Update.aspx?v=2.0.0.1", 0}, Case{"1.0.0.0", "/Update.aspx?v=2.0.0.0", 1},
                              Case{"2.0.0.1&v=1", "/Update.aspx?v=2.0.0.0", 1},
+                             Case{"2.0.1", "/Update.aspx?v=2.0.0.0", 1}, Case{"2.0.0.2b", "/Update.aspx?v=2.0.0.0", 1},
                              Case{"", "/Update.aspx?v=2.0.0.0", 1}}) {
         EmptyTheUpgradeFolder();
         platform::WriteProfileString("Parl", "Version", item.recorded, (tree.Release() / "version.ini").string());

@@ -7,6 +7,7 @@
 #include "WebService.h"
 #include "platform/Clock.h"
 #include "usage/ReportPost.h"
+#include "usage/UsageRecord.h"
 #include "usage/UsageReport.h"
 
 using testsupport::FaultKind;
@@ -208,6 +209,41 @@ TEST_F(ReportPostTest, AResendThatFailsAgainKeepsTheReportAndTheCountersForTheSt
     EXPECT_EQ(now.secondsStudied[1], 500);
 }
 
+// The page answers "1". A reply the size of a download once went to the
+// library's download file, and a series ended before the reply was whole
+// left ~30 MB of it in Release after every run.
+TEST_F(ReportPostTest, AReplyLongerThanAnAnswerIsRefusedAndLeavesNoFile)
+{
+    const std::string someBody(100000, '1');
+    struct Case {
+        const char* what;
+        std::string response;
+    };
+    for (const Case& item :
+         {Case{"2 GB named, the connection closed early",
+               "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n" + someBody},
+          Case{"chunked, the connection closed early",
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + someBody + "\r\n"},
+          Case{"chunked and whole", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + someBody +
+                                        "\r\n0\r\n\r\n"}}) {
+        WebService page;
+        ASSERT_TRUE(page.Start());
+        page.ServeRaw("/TestPost.aspx", item.response);
+        WriteServiceSettings("ServiceHost=127.0.0.1\r\nServicePort=" + std::to_string(page.Port()) + "\r\n");
+        WriteRecord(EarlierRun());
+        ASSERT_NE(OpenUsageStatistics(), nullptr);
+
+        UsageReport report;
+        report.EndRun();
+        CloseUsageStore();
+
+        EXPECT_TRUE(report.Pending()) << item.what;
+        EXPECT_EQ(ReadRecord().reportPending, 1) << item.what;
+        EXPECT_FALSE(std::filesystem::exists(tree.Release() / HTTPC_DOWNLOAD_FILE_NAME)) << item.what;
+        ReleaseUsageStore();
+    }
+}
+
 // A service that takes the report and never answers holds neither the start
 // nor the quit for more than a few seconds (not five tries of the transfer's
 // minute each); the report waits for the next start.
@@ -232,7 +268,7 @@ TEST_F(ReportPostTest, AServiceThatNeverAnswersHoldsTheWindowOnlyAFewSeconds)
         const auto held = std::chrono::steady_clock::now() - started;
         CloseUsageStore();
 
-        EXPECT_LT(held, UsageReport::kSeriesTimeLimit + std::chrono::seconds(3)) << item.when;
+        EXPECT_LT(held, UsageReport::kRunWaitLimit + std::chrono::seconds(3)) << item.when;
         EXPECT_TRUE(report.Pending()) << item.when;
         EXPECT_EQ(ReadRecord().reportPending, 1) << item.when;
         ReleaseUsageStore();
@@ -269,6 +305,68 @@ TEST_F(ReportPostTest, TheReportOfAKilledRunIsSentAtTheNextStartWithItsCounters)
         EXPECT_EQ(now.timesSelected[1], 2) << item.what;
         EXPECT_EQ(now.secondsStudied[1], 500) << item.what;
         EXPECT_EQ(now.reportPending, 0) << item.what;
+        ReleaseUsageStore();
+    }
+}
+
+// The start's and the quit's send series share one wait of a few seconds: a
+// learner who quits while the start still waited for a silent service once
+// waited that long again at the quit. What the start used up is gone; the
+// report waits for the next start.
+TEST_F(ReportPostTest, TheStartAndTheQuitOfARunShareOneWait)
+{
+    ::unsetenv("QUORVELLAN_NETFETCH_TIMEOUT_MS");
+    service.SetFault("/TestPost.aspx", testsupport::Fault{FaultKind::Stall});
+    WriteRecord(EarlierRun());
+    UsageReport report;
+    report.BeginRun();
+    const int postsAtStart = Posts();
+    ASSERT_GE(postsAtStart, 1);
+
+    const auto quit = std::chrono::steady_clock::now();
+    report.EndRun();
+    const auto held = std::chrono::steady_clock::now() - quit;
+    CloseUsageStore();
+
+    EXPECT_EQ(Posts(), postsAtStart) << "no POST once the run's wait is used up";
+    EXPECT_LT(held, UsageReport::kRunWaitLimit / 2);
+    EXPECT_TRUE(report.Pending());
+    EXPECT_EQ(ReadRecord().reportPending, 1);
+}
+
+// A run ended before its quit is known at the next start because its end
+// stands before its begin. Stamped in whole seconds, a run that began in the
+// second of the last quit looked like one that had quit, and its report
+// and counters were lost.
+TEST_F(ReportPostTest, AKilledRunThatBeganInTheSecondOfTheLastQuitKeepsItsReport)
+{
+    struct Case {
+        const char* what;
+        long long lastQuitBeforeNow; // seconds
+    };
+    for (const Case& item : {Case{"in the same second", 0}, Case{"a minute later", 60}}) {
+        UsageRecord lastRun = EarlierRun();
+        lastRun.reportPending = 0;
+        lastRun.end = platform::CurrentTimeSeconds() - item.lastQuitBeforeNow;
+        lastRun.begin = lastRun.end - 600;
+        WriteRecord(lastRun);
+        const std::size_t reportsBefore = service.Reports().size();
+        {
+            UsageReport killed;
+            killed.BeginRun();
+            RecordLessonSelected(3);
+            CloseUsageStore(); // ended here: no quit, no report
+            ReleaseUsageStore();
+        }
+        ASSERT_EQ(service.Reports().size(), reportsBefore) << item.what;
+
+        UsageReport next;
+        next.BeginRun();
+        CloseUsageStore();
+
+        ASSERT_EQ(service.Reports().size(), reportsBefore + 1) << item.what << ": the killed run's report";
+        EXPECT_NE(service.Reports().back().find("\r\nParlTime=0\r\n"), std::string::npos) << item.what;
+        EXPECT_EQ(ReadRecord().timesSelected[2], 1) << item.what << ": its counters go on";
         ReleaseUsageStore();
     }
 }

@@ -206,7 +206,7 @@ TEST_F(UsageStoreTest, TheRunStartStampsTheBeginAndClearsTheCountersWhenNoReport
 
     const UsageRecord record = ReadRecord();
     EXPECT_EQ(record.begin, platform::CurrentTimeSeconds());
-    EXPECT_EQ(record.end, 200);
+    EXPECT_EQ(record.end, record.begin - 1) << "before the begin until the quit stamps it";
     EXPECT_EQ(record.timesSelected[0], 0);
     EXPECT_EQ(record.secondsStudied[0], 0);
     EXPECT_STREQ(record.userId, "demo@@@@{X}");

@@ -1,7 +1,8 @@
 // Fuzz target of the signed patch list reader. The key pair comes from a
 // fixed seed, so that the seed corpus holds lists that verify; a verified
 // list must be exactly what the writer makes of its values (with the
-// client's flag and the optional last empty line as they were).
+// client's flag and the optional last empty line as they were), naming
+// versions only.
 #include <sodium.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchList.h"
 #include "patchtrust/PatchSigning.h"
 
@@ -44,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Reached();
+    // What a verified list names are versions: they go into version.ini and
+    // the update page's address.
+    if (!patchtrust::IsVersionText(list.version) ||
+        (!list.fromVersion.empty() && !patchtrust::IsVersionText(list.fromVersion))) {
+        std::abort();
+    }
     const int flag = list.mayIReplace;
     const auto written = patchtrust::WriteSignedPatchList(list, Keys().secretKey);
     if (!written) {

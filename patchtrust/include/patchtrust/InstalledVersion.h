@@ -1,38 +1,36 @@
 #pragma once
 
-#include <cctype>
+#include <string>
 #include <string_view>
 
-// The version an installation holds. The patch installer records the version
-// of every upgrade it has installed in "version.ini" of the installation's
-// Release folder ([Parl] Version=); the upgrade check asks the update page
-// for what is newer than that, and falls back on the program's built-in
-// version while nothing was recorded.
+// Versions, and the version an installation holds. The patch installer
+// records the version of every upgrade it has installed in "version.ini" of
+// the installation's Release folder ([Parl] Version=); the upgrade check asks
+// the update page for what is newer than that, and falls back on the
+// program's built-in version while nothing was recorded. Any thread.
 namespace patchtrust {
 
+inline constexpr const char* kBuiltInVersion = "2.0.0.0";
 inline constexpr const char* kInstalledVersionFile = "version.ini";
 inline constexpr const char* kInstalledVersionSection = "Parl";
 inline constexpr const char* kInstalledVersionKey = "Version";
 
-// Up to four decimal fields separated by dots ("2.0.0.1"), nothing else: the
-// text goes into the update page's address.
-inline bool IsVersionText(std::string_view text)
-{
-    if (text.empty() || text.size() > 64 || text.front() == '.' || text.back() == '.') {
-        return false;
-    }
-    int dots = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char character = text[at];
-        if (character == '.') {
-            if (text[at - 1] == '.' || ++dots > 3) {
-                return false;
-            }
-        } else if (!std::isdigit(static_cast<unsigned char>(character))) {
-            return false;
-        }
-    }
-    return true;
-}
+// The longest field of a version, in digits: every field fits 32 bits.
+inline constexpr std::size_t kVersionFieldDigits = 9;
+
+// Exactly four decimal fields separated by dots ("2.0.0.1"), each of one to
+// nine digits without a leading zero ("0" itself is one): the text goes into
+// the update page's address and names a version folder there, so one
+// version has one text.
+bool IsVersionText(std::string_view text);
+
+// 1 when a is newer, -1 when b is newer, 0 when they are equal; both must
+// be versions (IsVersionText), anything else orders before every version.
+int CompareVersionTexts(std::string_view a, std::string_view b);
+
+// The version an installation holds, from what its version.ini records
+// (empty when nothing is): the record when it is a version not older than
+// the built-in one, else the built-in version.
+std::string InstalledVersionOf(std::string_view recorded);
 
 } // namespace patchtrust

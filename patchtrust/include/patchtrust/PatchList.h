@@ -10,15 +10,19 @@
 // client's version, each with its length and SHA-256, signed with the maker's
 // Ed25519 key. Lines end with "\r\n"; the layout is exactly
 //
-//   [Parl]        Version=  MayIReplace=0        then an empty line
+//   [Parl]        Version=  FromVersion=  MayIReplace=0        then an empty line
 //   [Patch0] ...  Url=  FileName=  ClientPath=  Length=  Sha256=   then an empty line
 //   [Patch]       Count=                          then an empty line
 //   [Signature]   Ed25519=   (128 hexadecimal digits), optionally an empty line
 //
 // The signature covers every byte before the [Signature] line, with the
 // MayIReplace value taken as "0": the client sets that flag in its stored
-// copy (with the profile functions, which keep the layout). The extra keys
-// and section are ignored by readers that only know the older keys. A list is
+// copy (with the profile functions, which keep the layout). Version and
+// FromVersion are versions (InstalledVersion.h): the list takes an
+// installation of FromVersion to Version. A list of the older form has no
+// FromVersion line; it is still read, but says nothing of the tree it may be
+// laid on (see CheckUpgrade). The extra keys and section are ignored by
+// readers that only know the older keys. A list is
 // accepted only in exactly this layout, with values that every reader with
 // private-profile semantics reads as they stand (no quotes, no blanks at the
 // ends, at most 259 characters), so what a reader reads is what was signed.
@@ -42,6 +46,7 @@ struct PatchEntry {
 
 struct PatchList {
     std::string version;
+    std::string fromVersion; // empty in a list of the older form
     int mayIReplace = 0;
     std::vector<PatchEntry> entries;
 };
@@ -51,11 +56,27 @@ enum class ListVerdict {
     Unreadable,   // the file cannot be read
     Malformed,    // not in the layout above, or a value breaks its rule
     BadSignature, // well formed, but not signed by the key
+    NotAVersion,  // signed, but its Version or FromVersion is not a version
 };
 
 // Parses and checks a list. `list` is filled only when the verdict is Verified.
 ListVerdict VerifyPatchList(std::string_view text, const PublicKey& key, PatchList& list);
 ListVerdict VerifyPatchListFile(const std::string& path, const PublicKey& key, PatchList& list);
+
+// Whether a verified list may be laid on an installation of a version. A
+// list carries only the files that changed between its two versions, so
+// only on a tree of its FromVersion does it make a whole tree of its
+// Version; laid on any other it would leave a mixed tree recorded as the
+// new version, which the service then never offers to mend.
+enum class UpgradeVerdict {
+    Upgrades,         // from exactly the installed version to a newer one
+    AlreadyInstalled, // its Version is the installed one: its files are the tree's own
+    NoFromVersion,    // the older form, for another version than the installed one
+    FromOtherVersion, // made for a tree of another version
+    NotNewer,         // from the installed version, but to an older one
+};
+
+UpgradeVerdict CheckUpgrade(const PatchList& list, std::string_view installedVersion);
 
 enum class FileVerdict { Matches, Unreadable, WrongLength, WrongDigest };
 
@@ -67,6 +88,9 @@ FileVerdict CheckDownloadedFile(const std::string& path, const PatchEntry& entry
 // the file ("the patch list is not signed with the patch key").
 const char* DescribeVerdict(ListVerdict verdict);
 const char* DescribeVerdict(FileVerdict verdict);
+// As above, with the versions named ("upgrades from 2.0.0.2, not from the
+// installed 2.0.0.0").
+std::string DescribeVerdict(UpgradeVerdict verdict, const PatchList& list, std::string_view installedVersion);
 
 // The public key from its text form (64 hexadecimal digits, blanks and line
 // ends around them ignored), as an installation's settings carry it.

@@ -13,6 +13,9 @@ namespace patchtrust {
 // The whole signed list for these entries, with MayIReplace=0; nothing when
 // a value breaks its rule (see PatchList.h) or the key cannot sign.
 std::optional<std::string> WriteSignedPatchList(const PatchList& list, const SecretKey& key);
+// Any text up to its [Signature] line, signed and closed as a list is; the
+// text is not looked at (tests sign lists that the writer refuses).
+std::optional<std::string> SignListText(std::string text, const SecretKey& key);
 
 // The SHA-256 and length of a file; false when it cannot be read.
 bool DigestOfFile(const std::string& path, Digest& digest, std::int64_t& length);
