@@ -24,20 +24,22 @@ constexpr const char* kMenuFolder = "Morquenttech/Brimvale/";
 constexpr const char* kMenuShortcuts[] = {"Readme.desktop", "Parl.desktop", "Uninstall.desktop"};
 constexpr const char* kDesktopShortcut = "Parl.desktop";
 
-void EndProgramAndSettle(const char* programFileName)
+void EndProgramAndSettle(const std::string& releaseFolder, const char* programFileName)
 {
-    if (platform::KillProcessesByName(programFileName) != 0) {
+    if (platform::KillProcessesByName(programFileName, releaseFolder) != 0) {
         platform::Sleep(kSettlePauseMs);
     }
 }
 
-void KillRunningPrograms()
+// Ends the main program and the patch installer of the installation at
+// `root`, never those of another installation or user.
+void KillRunningPrograms(const std::string& root)
 {
     if (platform::EnableDebugPrivilege() == 0) {
         return;
     }
-    EndProgramAndSettle("Parl.exe");
-    EndProgramAndSettle("Replace.exe");
+    EndProgramAndSettle(root + "/Release", "Parl.exe");
+    EndProgramAndSettle(root + "/Release", "Replace.exe");
 }
 
 int FirstStage()
@@ -112,8 +114,8 @@ void RemoveWhenConfirmed()
                                        platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    KillRunningPrograms();
     if (installation.root) {
+        KillRunningPrograms(*installation.root);
         RemoveInstallationFiles(*installation.root);
     }
     RemoveShortcuts();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,8 +83,8 @@ protected:
 TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsAndKeys)
 {
     Answer(sandbox.CopiesFolder(), 6);
-    const auto running = sandbox.Base() / "running";
-    const pid_t parl = sandbox.Start(testsupport::MakeDummyProgram(running, "Parl.exe"), running, {"600"});
+    const pid_t parl =
+        sandbox.Start(testsupport::MakeDummyProgram(sandbox.Release(), "Parl.exe"), sandbox.Release(), {"600"});
 
     EXPECT_EQ(RunUninstall(), 0);
 
@@ -102,6 +103,46 @@ TEST_F(UninstallProgramTest, TheCopyAsksAndOnYesRemovesTheInstallationShortcutsA
     // The copy stays behind in the state folder; it is the only trace.
     EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Uninstall.exe"), ReadWholeFile(UNINSTALL_EXE));
     EXPECT_FALSE(fs::exists(sandbox.UserTemplates()));
+}
+
+// Another installation of the learner, running beside this one, and its
+// patch installer at work: only this installation's programs are ended.
+TEST_F(UninstallProgramTest, EndsOnlyTheProgramsOfThisInstallation)
+{
+    Answer(sandbox.CopiesFolder(), 6);
+    const fs::path other = sandbox.Base() / "Other/Release";
+    const auto installerCopy = testsupport::MakeDummyProgram(sandbox.CopiesFolder(), "Replace.exe");
+    struct Runner {
+        fs::path program;
+        fs::path workingFolder;
+        bool ends;
+        pid_t process = -1;
+    };
+    Runner runners[] = {
+        {testsupport::MakeDummyProgram(sandbox.Release(), "Parl.exe"), sandbox.Release(), true},
+        {installerCopy, sandbox.Release(), true},
+        {testsupport::MakeDummyProgram(other, "Parl.exe"), other, false},
+        {installerCopy, other, false},
+    };
+    for (Runner& runner : runners) {
+        runner.process = sandbox.Start(runner.program, runner.workingFolder, {"600"});
+    }
+
+    EXPECT_EQ(RunUninstall(), 0);
+
+    for (Runner& runner : runners) {
+        const std::string what = runner.program.string() + " in " + runner.workingFolder.string();
+        if (runner.ends) {
+            EXPECT_EQ(WaitForChild(runner.process, 5000), 128 + SIGKILL) << what;
+        } else {
+            EXPECT_EQ(::waitpid(runner.process, nullptr, WNOHANG), 0) << what;
+            ::kill(runner.process, SIGKILL);
+            ::waitpid(runner.process, nullptr, 0);
+        }
+    }
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(Occurrences(sandbox.Output(), kSuccess), 1u) << sandbox.Output();
+    EXPECT_TRUE(fs::exists(other / "Parl.exe"));
 }
 
 TEST_F(UninstallProgramTest, TheLearnersOwnFilesBesideTheInstallationStay)
