@@ -20,6 +20,7 @@
 #include "platform/ShellFolders.h"
 
 using namespace platform;
+using testsupport::kNobody;
 using testsupport::MaintenanceSandbox;
 using testsupport::ReadWholeFile;
 using testsupport::WaitForChild;
@@ -27,8 +28,6 @@ using testsupport::WriteWholeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr unsigned kNobody = 65534;
 
 bool StillRuns(pid_t process)
 {

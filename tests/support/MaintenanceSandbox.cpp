@@ -168,8 +168,7 @@ pid_t MaintenanceSandbox::StartProcess(const std::filesystem::path& program, con
         ::dup2(file, STDOUT_FILENO);
         ::dup2(file, STDERR_FILENO);
         if (userId >= 0) {
-            const auto id = static_cast<unsigned>(userId);
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0) {
+            if (!BecomeUser(static_cast<unsigned>(userId))) {
                 const int error = errno;
                 (void)!::write(started[1], &error, sizeof error);
                 ::_exit(122);
@@ -232,6 +231,12 @@ bool MaintenanceSandbox::WaitUntilQuiet(int limitMs) const
 std::string MaintenanceSandbox::Output() const
 {
     return ReadWholeFile(Base() / "output.log");
+}
+
+bool BecomeUser(unsigned userId)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(userId, userId, userId) == 0 &&
+           ::setresuid(userId, userId, userId) == 0;
 }
 
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName)

@@ -19,6 +19,9 @@
 // and ends only the sandbox's processes, never those of other tests.
 namespace testsupport {
 
+// A user without rights of its own, for running a program as another user.
+inline constexpr unsigned kNobody = 65534;
+
 class MaintenanceSandbox {
 public:
     MaintenanceSandbox();
@@ -79,6 +82,11 @@ private:
     std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 
+
+// Makes this process the user `userId`, with the group of that number and no
+// other; for a child between fork and exec. Needs root; false (errno set)
+// when it cannot be done.
+bool BecomeUser(unsigned userId);
 
 // A program that runs until it is ended: a copy of sleep under another name.
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName);
