@@ -161,7 +161,7 @@ RemovalLeft RemoveInstallation(const std::string& root)
     const FolderHandle installation = FolderHandle::Open(root);
     if (!installation.IsOpen()) {
         left.folders = 1;
-        left.example = ".";
+        left.example = root;
         left.reason = installation.Error();
         return left;
     }
