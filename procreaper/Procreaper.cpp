@@ -13,9 +13,11 @@ constexpr const char* kInstallerFileName = "Replace.exe";
 // A process that was just ended or started needs a moment to come or go.
 constexpr DWORD kSettlePauseMs = 200;
 
+// Only this installation's programs: those of the Release folder that holds
+// Procreaper, and of this user.
 void EndProgramAndSettle(const char* programFileName)
 {
-    if (platform::KillProcessesByName(programFileName) != 0) {
+    if (platform::KillProcessesByName(programFileName, platform::CurrentProgramFolder()) != 0) {
         platform::Sleep(kSettlePauseMs);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The first helper of an installed upgrade. Started by the main program from
-// the installation's Release folder (its working folder), it ends every
-// running main program and patch installer, copies the patch installer into
+// the installation's Release folder (its working folder), it ends the
+// installation's running main program and patch installer (never another
+// installation's or user's), copies the patch installer into
 // the maintenance programs' state folder (below XDG_STATE_HOME) and starts
 // that copy, so that the installer's own file can be replaced like any
 // other. Returns the exit code, 0.

@@ -17,9 +17,11 @@ namespace {
 
 constexpr DWORD kSettlePauseMs = 200;
 
+// Only this installation's: Procreaper lies in the Release folder, the
+// working folder by now.
 int KillProcreaper()
 {
-    return platform::KillProcessesByName("Procreaper.exe");
+    return platform::KillProcessesByName("Procreaper.exe", ".");
 }
 
 // An upgrade that was not installed leaves its reason beside the list, for

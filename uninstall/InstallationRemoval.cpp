@@ -1,72 +1,108 @@
 #include "InstallationRemoval.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 
-#include "platform/FileOperations.h"
+#include "FolderWalk.h"
 #include "platform/Paths.h"
 
 namespace {
 
-// Deepest first, so that each is empty when its turn comes.
-constexpr const char* kInstallationFolders[] = {
-    "Data/sounds/zel_5/", "Data/sounds/zel_4/", "Data/sounds/zel_3/", "Data/sounds/zel_2/", "Data/sounds/zel_1/",
-    "Data/user_records/", "Data/sounds/",       "Data/context/",      "Data/",              "Fonts/",
-    "UpgradePatch/",      "QuorvellanUiRes/",   "Release/",
-};
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
+// The installation's own top folders; Release, which holds the programs,
+// goes last.
+constexpr const char* kFoldersBeforeRelease[] = {"Data", "Fonts", "UpgradePatch", "QuorvellanUiRes"};
+constexpr const char* kReleaseFolder = "Release";
 
 bool IsRealFolder(const std::string& path, struct stat& info)
 {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int WalkBelow(const std::string& folder, dev_t device, FileCallback callback, bool recursive)
+// Keeps the first reason a removal failed; a name already gone is no failure.
+void NoteFailure(int& reason, int error)
 {
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
-    if (!directory) {
-        return 0;
+    if (reason == 0 && error != 0 && error != ENOENT) {
+        reason = error;
     }
-    while (const dirent* entry = ::readdir(directory.get())) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
-            continue;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            callback(path);
-        } else if (recursive && info.st_dev == device) {
-            WalkBelow(path, device, callback, recursive);
-        }
-    }
-    return 1;
 }
 
-// Every level of `relative` below `root` is a real folder, not a link.
-bool IsRealFolderChain(const std::string& root, const std::string& relative)
+// Empties and removes one top folder of the installation, when it is a real
+// folder on the installation's file system.
+void RemoveTopFolder(const FolderHandle& root, const char* name, int& reason)
 {
-    std::string path = root;
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        const std::size_t end = relative.find('/', start);
-        path += "/" + relative.substr(start, end - start);
-        struct stat info {};
-        if (!IsRealFolder(path, info)) {
-            return false;
+    FolderHandle folder = root.OpenFolder(name);
+    if (!folder.IsOpen()) {
+        if (folder.Error() != ENOTDIR && folder.Error() != ELOOP) { // a link or a file is not ours
+            NoteFailure(reason, folder.Error());
         }
-        start = end == std::string::npos ? relative.size() : end + 1;
+        return;
     }
-    return true;
+    if (folder.Device() != root.Device()) {
+        NoteFailure(reason, EXDEV);
+        return;
+    }
+    FolderVisitor removal;
+    removal.dotNames = true;
+    removal.file = [&](const FolderHandle& parent, const std::string& entry, const std::string&) {
+        if (::unlinkat(parent.Descriptor(), entry.c_str(), 0) != 0) {
+            NoteFailure(reason, errno);
+        }
+    };
+    removal.folderDone = [&](const FolderHandle& parent, const std::string& entry, const std::string&) {
+        if (::unlinkat(parent.Descriptor(), entry.c_str(), AT_REMOVEDIR) != 0) {
+            NoteFailure(reason, errno);
+        }
+    };
+    removal.unreadable = [&](const std::string&, int error) { NoteFailure(reason, error); };
+    removal.otherFileSystem = [&](const std::string&) { NoteFailure(reason, EXDEV); };
+    if (!WalkFolder(folder, name, removal, true)) {
+        NoteFailure(reason, errno);
+    }
+    folder.Close();
+    if (::unlinkat(root.Descriptor(), name, AT_REMOVEDIR) != 0) {
+        NoteFailure(reason, errno);
+    }
+}
+
+// Counts what is left below the named top folders.
+template <std::size_t Count>
+void SurveyFolders(const FolderHandle& root, const char* const (&names)[Count], RemovalLeft& left)
+{
+    const auto noteFolder = [&](const std::string& path) {
+        ++left.folders;
+        if (left.example.empty()) {
+            left.example = path;
+        }
+    };
+    FolderVisitor survey;
+    survey.dotNames = true;
+    survey.file = [&](const FolderHandle&, const std::string&, const std::string& path) {
+        if (left.files++ == 0) {
+            left.example = path;
+        }
+    };
+    survey.folderDone = [&](const FolderHandle&, const std::string&, const std::string& path) { noteFolder(path); };
+    survey.unreadable = [&](const std::string& path, int) { noteFolder(path); };
+    survey.otherFileSystem = noteFolder;
+    for (const char* name : names) {
+        FolderHandle folder = root.OpenFolder(name);
+        if (!folder.IsOpen()) {
+            if (folder.Error() != ENOENT && folder.Error() != ENOTDIR && folder.Error() != ELOOP) {
+                noteFolder(name); // there, but not to be opened
+            }
+            continue;
+        }
+        if (folder.Device() == root.Device()) {
+            WalkFolder(folder, name, survey, true);
+        }
+        noteFolder(name);
+    }
 }
 
 } // namespace
@@ -100,35 +136,48 @@ int WalkFolderFiles(const std::string& folder, FileCallback callback, bool recur
     while (start.size() > 1 && start.back() == '/') {
         start.pop_back();
     }
-    struct stat info {};
-    if (::stat(start.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const FolderHandle opened = FolderHandle::Open(start);
+    if (!opened.IsOpen()) {
         return 0;
     }
-    return WalkBelow(start, info.st_dev, callback, recursive);
+    FolderVisitor visitor;
+    visitor.file = [&](const FolderHandle&, const std::string&, const std::string& path) { callback(path); };
+    return WalkFolder(opened, start, visitor, recursive) ? 1 : 0;
 }
 
 void DeleteFileCallback(const std::string& path)
 {
-    platform::DeleteFile(path);
-}
-
-void RemoveInstallationFiles(const std::string& root)
-{
-    for (const char* folder : kInstallationFolders) {
-        const std::string relative(folder);
-        const bool topLevel = relative.find('/') == relative.size() - 1;
-        if (topLevel && IsRealFolderChain(root, relative)) {
-            WalkFolderFiles(root + "/" + relative, DeleteFileCallback, true);
-        }
+    // The path as the walk found it: never mapped, so that a name holding
+    // "\" cannot turn into a path that leaves the folder.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        ::unlink(path.c_str());
     }
 }
 
-void RemoveInstallationFolders(const std::string& root)
+RemovalLeft RemoveInstallation(const std::string& root)
 {
-    for (const char* folder : kInstallationFolders) {
-        if (IsRealFolderChain(root, folder)) {
-            platform::RemoveEmptyFolder(root + "/" + folder);
-        }
+    RemovalLeft left;
+    const FolderHandle installation = FolderHandle::Open(root);
+    if (!installation.IsOpen()) {
+        left.folders = 1;
+        left.example = root;
+        left.reason = installation.Error();
+        return left;
     }
-    platform::RemoveEmptyFolder(root);
+    int reason = 0;
+    for (const char* name : kFoldersBeforeRelease) {
+        RemoveTopFolder(installation, name, reason);
+    }
+    SurveyFolders(installation, kFoldersBeforeRelease, left);
+    if (left.Gone()) {
+        RemoveTopFolder(installation, kReleaseFolder, reason);
+        const char* const release[] = {kReleaseFolder};
+        SurveyFolders(installation, release, left);
+    }
+    left.reason = reason;
+    if (left.Gone()) {
+        ::rmdir(root.c_str()); // only when empty: the learner's own things beside stay
+    }
+    return left;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,12 +26,21 @@ int WalkFolderFiles(const std::string& folder, FileCallback callback, bool recur
 // Deletes the file (or link) at `path`; a failure is ignored.
 void DeleteFileCallback(const std::string& path);
 
-// Deletes the files below the installation's own top folders (Release,
-// Data, Fonts, UpgradePatch, QuorvellanUiRes), each walked only when it is a
-// real folder. Anything else below the installation folder, such as a
-// learner's documents beside those folders, is left alone.
-void RemoveInstallationFiles(const std::string& root);
+// What is left of an installation after RemoveInstallation, and why.
+struct RemovalLeft {
+    std::size_t files = 0;   // files and links below the installation's own folders
+    std::size_t folders = 0; // its own folders and those below them, also one that cannot be read
+    std::string example;     // one of them (a file when any is left), relative to the installation folder
+    int reason = 0;          // errno of the first removal that failed, EXDEV for another file system; 0: none
+    bool Gone() const { return files == 0 && folders == 0; }
+};
 
-// Removes the installation's known folders, deepest first, then the
-// installation folder itself; only empty folders go, failures are ignored.
-void RemoveInstallationFolders(const std::string& root);
+// Removes the installation at `root` (as CheckInstallationRoot gives it):
+// everything below its own top folders (Release, Data, Fonts, UpgradePatch,
+// QuorvellanUiRes; each only when it is a real folder), those folders, and
+// the installation folder when it is then empty. Anything else below the
+// installation folder, such as a learner's documents beside those folders,
+// is left alone. Release goes last, and only when nothing else of the
+// installation is left: an installation that cannot be removed whole keeps
+// its programs, so that it can still be found and its uninstaller run again.
+RemovalLeft RemoveInstallation(const std::string& root);

@@ -22,6 +22,11 @@ int ReadProductValue(const std::string& valueName, std::string& value)
     return 1;
 }
 
+int RecordInstallRoot(const std::string& root)
+{
+    return platform::WriteRegistryValue(kProductKey, "INSTALLROOT", root + "/") ? 1 : 0;
+}
+
 int MarkUninstallReady()
 {
     return platform::WriteRegistryValue(kProductKey, "UNINSTALL", kUninstallReady) ? 1 : 0;

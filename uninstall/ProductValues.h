@@ -9,6 +9,9 @@
 // is missing. A value longer than 259 characters counts as missing.
 int ReadProductValue(const std::string& valueName, std::string& value);
 
+// 1 when INSTALLROOT = `root` followed by "/" was written.
+int RecordInstallRoot(const std::string& root);
+
 // 1 when UNINSTALL = "Ready" was written (the key is made when missing).
 int MarkUninstallReady();
 

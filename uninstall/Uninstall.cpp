@@ -5,6 +5,8 @@
 
 #include "InstallationRemoval.h"
 #include "ProductValues.h"
+#include "RemovalMessage.h"
+#include "StateFolderCopies.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
@@ -18,45 +20,100 @@ namespace {
 
 constexpr DWORD kSettlePauseMs = 500;
 
+constexpr const char* kMainProgramFileName = "Parl.exe";
+constexpr const char* kInstallerFileName = "Replace.exe";
 constexpr const char* kMenuFolder = "Morquenttech/Brimvale/";
 // The launchers a desktop shows: ".desktop" files in the menu folder and on
 // the desktop.
 constexpr const char* kMenuShortcuts[] = {"Readme.desktop", "Parl.desktop", "Uninstall.desktop"};
 constexpr const char* kDesktopShortcut = "Parl.desktop";
 
-void EndProgramAndSettle(const char* programFileName)
+void EndProgramAndSettle(const std::string& releaseFolder, const char* programFileName)
 {
-    if (platform::KillProcessesByName(programFileName) != 0) {
+    if (platform::KillProcessesByName(programFileName, releaseFolder) != 0) {
         platform::Sleep(kSettlePauseMs);
     }
 }
 
-void KillRunningPrograms()
+// Ends the main program and the patch installer of the installation at
+// `root`, never those of another installation or user.
+void KillRunningPrograms(const std::string& root)
 {
     if (platform::EnableDebugPrivilege() == 0) {
         return;
     }
-    EndProgramAndSettle("Parl.exe");
-    EndProgramAndSettle("Replace.exe");
+    EndProgramAndSettle(root + "/Release", kMainProgramFileName);
+    EndProgramAndSettle(root + "/Release", kInstallerFileName);
+}
+
+void ShowNotice(const std::u16string& text, UINT icon)
+{
+    platform::ShowSystemMessageBox(nullptr, text, u"提示", platform::MB_OK | icon);
+}
+
+// The installation this program lies in, when it runs from the Release
+// folder of one.
+std::optional<std::string> OwnInstallation()
+{
+    std::string folder = platform::CurrentProgramFolder();
+    if (folder.size() < 2) {
+        return std::nullopt;
+    }
+    folder.pop_back();
+    const auto root = CheckInstallationRoot(folder.substr(0, folder.find_last_of('/') + 1));
+    if (!root || *root + "/Release" != folder) {
+        return std::nullopt;
+    }
+    return root;
+}
+
+struct InstallationFolder {
+    bool recorded = false;           // INSTALLROOT was read
+    std::string value;               // its value
+    std::optional<std::string> root; // set when an installation was found
+};
+
+// The installation INSTALLROOT names (none when it names no installation),
+// or, without INSTALLROOT, the one this program lies in.
+InstallationFolder FindInstallation()
+{
+    InstallationFolder folder;
+    std::string installRoot;
+    if (ReadProductValue("INSTALLROOT", installRoot) != 0) {
+        folder.recorded = true;
+        folder.value = installRoot;
+        folder.root = CheckInstallationRoot(installRoot);
+        return folder;
+    }
+    folder.root = OwnInstallation();
+    return folder;
 }
 
 int FirstStage()
 {
     const std::string ownPath = platform::CurrentProgramPath();
-    std::string templates;
-    platform::GetTemplatesFolder(templates);
-    const std::string target = templates + StripToFileName(ownPath);
-    // Without the copies' folder the target may be the running file itself;
-    // the copy refuses that instead of destroying it, and the program then
-    // runs its second stage from where it lies.
-    platform::CopyFileReplacing(ownPath, target);
+    // The copy runs outside the installation and finds it through the key
+    // store only.
+    const InstallationFolder installation = FindInstallation();
+    if (!installation.recorded && installation.root) {
+        RecordInstallRoot(*installation.root);
+    }
+    // Without a fresh copy (no copies' folder, a full disk, or this program
+    // being the copy) the second stage runs from where the program lies,
+    // never from an older copy.
+    std::string launched = ownPath;
+    std::string copies;
+    if (platform::GetTemplatesFolder(copies) == 0 &&
+        platform::CopyFileReplacing(ownPath, copies + StripToFileName(ownPath))) {
+        launched = copies + StripToFileName(ownPath);
+    }
     if (MarkUninstallReady() == 0) {
         // The copy would find nothing pending and start yet another copy.
         std::fputs("Uninstall: the uninstall cannot be marked as pending in the key store\n", stderr);
         return 0;
     }
-    if (!LaunchHidden(target)) {
-        std::fprintf(stderr, "Uninstall: %s cannot be started\n", target.c_str());
+    if (!LaunchHidden(launched)) {
+        std::fprintf(stderr, "Uninstall: %s cannot be started\n", launched.c_str());
     }
     return 0;
 }
@@ -77,27 +134,6 @@ void RemoveShortcuts()
     }
 }
 
-struct InstallationFolder {
-    bool recorded = false;           // INSTALLROOT was read
-    std::optional<std::string> root; // set when it names an installation
-};
-
-// The installation folder to empty and remove, when INSTALLROOT names one.
-InstallationFolder InstallationToRemove()
-{
-    InstallationFolder folder;
-    std::string installRoot;
-    if (ReadProductValue("INSTALLROOT", installRoot) == 0) {
-        return folder;
-    }
-    folder.recorded = true;
-    folder.root = CheckInstallationRoot(installRoot);
-    if (!folder.root) {
-        std::fprintf(stderr, "Uninstall: %s is not an installation; nothing is removed\n", installRoot.c_str());
-    }
-    return folder;
-}
-
 void RemoveWhenConfirmed()
 {
     const int answer = platform::ShowSystemMessageBox(nullptr, u"您是否要删除Parl软件？", u"提示",
@@ -105,36 +141,44 @@ void RemoveWhenConfirmed()
     if (answer != platform::IDYES) {
         return; // UNINSTALL stays "Ready": the next start asks again at once
     }
-    const InstallationFolder installation = InstallationToRemove();
-    if (installation.recorded && !installation.root) {
+    const InstallationFolder installation = FindInstallation();
+    if (!installation.root) {
+        if (installation.recorded) {
+            std::fprintf(stderr, "Uninstall: %s is not an installation; nothing is removed\n",
+                         installation.value.c_str());
+        } else {
+            std::fputs("Uninstall: no INSTALLROOT is recorded and this program lies in no installation\n", stderr);
+        }
         // The keys are what would let a repaired INSTALLROOT be removed later.
-        platform::ShowSystemMessageBox(nullptr, u"未找到Parl的安装目录，没有删除任何文件。", u"提示",
-                                       platform::MB_OK | platform::MB_ICONWARNING);
+        ShowNotice(u"未找到Parl的安装目录，没有删除任何文件。", platform::MB_ICONWARNING);
         return;
     }
-    KillRunningPrograms();
-    if (installation.root) {
-        RemoveInstallationFiles(*installation.root);
+    KillRunningPrograms(*installation.root);
+    const RemovalLeft left = RemoveInstallation(*installation.root);
+    if (!left.Gone()) {
+        // The launchers and keys stay while anything of it is left, so that
+        // the uninstall can be run again and find it.
+        ShowNotice(DescribeRemovalLeft(*installation.root, left), platform::MB_ICONWARNING);
+        return;
     }
     RemoveShortcuts();
-    if (installation.root) {
-        RemoveInstallationFolders(*installation.root);
-    }
     DeleteProductKeys();
-    platform::ShowSystemMessageBox(nullptr, u"已成功删除Parl软件！", u"提示", platform::MB_OK);
+    RemoveStateFolderCopies(kInstallerFileName);
+    ShowNotice(u"已成功删除Parl软件！", 0);
 }
 
 int SecondStage()
 {
     platform::InitializeMessageQueue();
-    if (!platform::StartConfiguredBackend()) {
-        platform::ShutdownMessageQueue();
-        return 1; // the question cannot be asked: nothing is removed
+    const bool asked = platform::StartConfiguredBackend();
+    if (asked) {
+        RemoveWhenConfirmed();
+        platform::StopBackend();
     }
-    RemoveWhenConfirmed();
-    platform::StopBackend();
     platform::ShutdownMessageQueue();
-    return 0;
+    // Whatever the answer: a later uninstall makes a fresh copy.
+    RemoveStateFolderCopies(StripToFileName(platform::CurrentProgramPath()));
+    return asked ? 0 : 1; // without a backend the question cannot be asked: nothing is removed
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/Paths.h"
+#include "platform/ShellFolders.h"
 
 namespace platform {
 
@@ -59,14 +62,99 @@ std::optional<std::string> ProgramPathOf(const std::string& exeLink)
     return program;
 }
 
-std::optional<std::string> ProgramFileNameOf(int processId)
+std::string ProcessFolder(int processId)
 {
-    auto program = ProgramPathOf("/proc/" + std::to_string(processId) + "/exe");
-    if (!program) {
+    return "/proc/" + std::to_string(processId);
+}
+
+std::string FolderPart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<unsigned> RealUserIdOf(int processId)
+{
+    std::ifstream status(ProcessFolder(processId) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) {
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(line.c_str() + 4, &end, 10);
+            if (end == line.c_str() + 4) {
+                return std::nullopt;
+            }
+            return static_cast<unsigned>(value);
+        }
+    }
+    return std::nullopt;
+}
+
+// What the snapshot tells of a process; nothing for a process that has
+// ended, a kernel thread, or a process that is not ours to see.
+std::optional<ProcessEntry> ReadProcess(int processId)
+{
+    const auto program = ProgramPathOf(ProcessFolder(processId) + "/exe");
+    const auto user = RealUserIdOf(processId);
+    if (!program || !user) {
         return std::nullopt;
     }
-    const auto slash = program->find_last_of('/');
-    return slash == std::string::npos ? *program : program->substr(slash + 1);
+    ProcessEntry entry;
+    entry.processId = processId;
+    entry.programFileName = FileNamePart(*program);
+    entry.programFolder = FolderPart(*program);
+    entry.workingFolder = LinkTarget(ProcessFolder(processId) + "/cwd").value_or("");
+    entry.realUserId = *user;
+    return entry;
+}
+
+std::optional<std::string> RealFolder(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(MapPath(path).c_str(), nullptr), &std::free);
+    struct stat info {};
+    if (!real || ::stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return std::string(real.get());
+}
+
+// The processes of one installation and user, told apart by the folders
+// their programs lie in and work in; see TakeInstallationSnapshot.
+struct InstallationScope {
+    std::string releaseFolder;
+    std::optional<std::string> copiesFolder;
+    unsigned userId = 0;
+
+    bool Holds(const ProcessEntry& process) const
+    {
+        if (process.realUserId != userId) {
+            return false;
+        }
+        return process.programFolder == releaseFolder ||
+               (copiesFolder && process.programFolder == *copiesFolder && process.workingFolder == releaseFolder);
+    }
+};
+
+std::optional<InstallationScope> ScopeOf(const std::string& releaseFolder)
+{
+    auto release = RealFolder(releaseFolder);
+    if (!release) {
+        return std::nullopt;
+    }
+    InstallationScope scope;
+    scope.releaseFolder = std::move(*release);
+    std::string copies;
+    if (GetShellFolder(ShellFolder::Templates, false, copies) == 0) {
+        scope.copiesFolder = RealFolder(copies);
+    }
+    scope.userId = static_cast<unsigned>(::getuid());
+    return scope;
 }
 
 bool CarriesTag(int processId, const std::string& tag)
@@ -146,18 +234,44 @@ bool TakeProcessSnapshot(std::vector<ProcessEntry>& processes)
         if (!processId || *processId == self || (!tag.empty() && !CarriesTag(*processId, tag))) {
             continue;
         }
-        if (auto name = ProgramFileNameOf(*processId)) {
-            processes.push_back(ProcessEntry{*processId, std::move(*name)});
+        if (auto process = ReadProcess(*processId)) {
+            processes.push_back(std::move(*process));
         }
     }
     ::closedir(folder);
     return true;
 }
 
-int KillProcessesByName(const std::string& programFileName)
+namespace {
+
+bool SnapshotWithin(const InstallationScope& scope, std::vector<ProcessEntry>& processes)
 {
+    std::vector<ProcessEntry> everyProcess;
+    if (!TakeProcessSnapshot(everyProcess)) {
+        return false;
+    }
+    for (ProcessEntry& process : everyProcess) {
+        if (scope.Holds(process)) {
+            processes.push_back(std::move(process));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TakeInstallationSnapshot(const std::string& releaseFolder, std::vector<ProcessEntry>& processes)
+{
+    processes.clear();
+    const auto scope = ScopeOf(releaseFolder);
+    return !scope || SnapshotWithin(*scope, processes);
+}
+
+int KillProcessesByName(const std::string& programFileName, const std::string& releaseFolder)
+{
+    const auto scope = ScopeOf(releaseFolder);
     std::vector<ProcessEntry> processes;
-    if (!TakeProcessSnapshot(processes)) {
+    if (!scope || !SnapshotWithin(*scope, processes)) {
         return 0;
     }
     bool matched = false;
@@ -167,14 +281,14 @@ int KillProcessesByName(const std::string& programFileName)
             continue;
         }
         matched = true;
-        // Through a process descriptor, and only after checking the program
+        // Through a process descriptor, and only after looking at the process
         // again, so that a number reused since the snapshot is left alone.
         const int descriptor = OpenProcessDescriptor(process.processId);
         if (descriptor < 0) {
             continue;
         }
-        const auto nameNow = ProgramFileNameOf(process.processId);
-        if (nameNow && EqualsNoCase(*nameNow, programFileName) &&
+        const auto now = ReadProcess(process.processId);
+        if (now && scope->Holds(*now) && EqualsNoCase(now->programFileName, programFileName) &&
             SignalThroughDescriptor(descriptor, SIGKILL)) {
             ending.push_back(pollfd{descriptor, POLLIN, 0});
         } else {
@@ -204,6 +318,12 @@ int EnableDebugPrivilege()
 std::string CurrentProgramPath()
 {
     return ProgramPathOf("/proc/self/exe").value_or("");
+}
+
+std::string CurrentProgramFolder()
+{
+    const std::string program = CurrentProgramPath();
+    return program.substr(0, program.find_last_of('/') + 1);
 }
 
 bool SetWorkingFolder(const std::string& path)

@@ -1,7 +1,8 @@
 // A program for the tests of ending processes by name:
 //   EndByNameProbe wait        runs until it is ended
-//   EndByNameProbe kill NAME   ends the processes of program NAME; exits with
-//                              10 + the result
+//   EndByNameProbe kill NAME FOLDER   ends the processes of program NAME of
+//                                     the installation with the Release folder
+//                                     FOLDER; exits with 10 + the result
 #include <unistd.h>
 
 #include <cstring>
@@ -15,8 +16,8 @@ int main(int argc, char** argv)
             ::pause();
         }
     }
-    if (argc == 3 && std::strcmp(argv[1], "kill") == 0) {
-        return 10 + platform::KillProcessesByName(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "kill") == 0) {
+        return 10 + platform::KillProcessesByName(argv[2], argv[3]);
     }
     return 2;
 }

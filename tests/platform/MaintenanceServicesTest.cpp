@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/ShellFolders.h"
 
 using namespace platform;
+using testsupport::kNobody;
 using testsupport::MaintenanceSandbox;
 using testsupport::ReadWholeFile;
 using testsupport::WaitForChild;
@@ -41,66 +43,137 @@ void EndAndReap(pid_t process)
 
 } // namespace
 
-// --- ending processes by the file name of their program ---
+// --- ending the processes of one installation by the file name of their program ---
 
-TEST(EndingProcesses, EndsEveryProcessOfThatProgramWhateverItsCaseAndNoOther)
+namespace {
+
+std::vector<int> ProcessIds(const std::vector<ProcessEntry>& processes)
+{
+    std::vector<int> ids;
+    for (const ProcessEntry& process : processes) {
+        ids.push_back(process.processId);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+// Two installations of one user side by side, and the copies folder the
+// maintenance programs run from: only the programs of the named
+// installation's Release folder, and copies working in it, are its own.
+TEST(EndingProcesses, EndsThatProgramOfTheInstallationOnlyWhateverItsCase)
 {
     MaintenanceSandbox sandbox;
+    const fs::path other = sandbox.Base() / "Other/Release";
     struct Runner {
-        const char* folder;
+        fs::path folder;
         const char* fileName;
+        fs::path workingFolder;
+        bool ofInstallation;
         bool ends;
         pid_t process = -1;
     };
     Runner runners[] = {
-        {"a", "Parl.exe", true},      {"b", "PARL.EXE", true}, {"c", "parl.Exe", true},
-        {"d", "Parl.exe.old", false}, {"e", "Parl", false},    {"f", "MyParl.exe", false},
+        {sandbox.Release(), "Parl.exe", sandbox.Base(), true, true},
+        {sandbox.Release(), "PARL.EXE", sandbox.Base(), true, true},
+        {sandbox.Release(), "parl.Exe", sandbox.Base(), true, true},
+        {sandbox.Release(), "Parl.exe.old", sandbox.Base(), true, false},
+        {sandbox.Release(), "Parl", sandbox.Base(), true, false},
+        {sandbox.Release(), "MyParl.exe", sandbox.Base(), true, false},
+        {other, "Parl.exe", sandbox.Release(), false, false}, // another installation's, wherever it works
+        {sandbox.Release() / "sub", "Parl.exe", sandbox.Release(), false, false},
+        {sandbox.Root(), "Parl.exe", sandbox.Release(), false, false},
+        {sandbox.CopiesFolder(), "Parl.exe", sandbox.Release(), true, true}, // a copy working for the installation
+        {sandbox.CopiesFolder(), "Parl.exe", other, false, false},           // a copy working for another
+        {sandbox.Elsewhere(), "Parl.exe", sandbox.Release(), false, false},
     };
+    std::vector<int> ofInstallation;
     for (Runner& runner : runners) {
-        const auto program = testsupport::MakeDummyProgram(sandbox.Base() / runner.folder, runner.fileName);
-        runner.process = sandbox.Start(program, sandbox.Base(), {"600"});
+        const fs::path program = fs::exists(runner.folder / runner.fileName)
+                                     ? runner.folder / runner.fileName
+                                     : testsupport::MakeDummyProgram(runner.folder, runner.fileName);
+        fs::create_directories(runner.workingFolder);
+        runner.process = sandbox.Start(program, runner.workingFolder, {"600"});
+        if (runner.ofInstallation) {
+            ofInstallation.push_back(runner.process);
+        }
     }
+    std::sort(ofInstallation.begin(), ofInstallation.end());
     // A process of that name that is not the sandbox's (another test's) is
     // out of reach.
     ::setenv("QUORVELLAN_PROCESS_TAG", (sandbox.Tag() + "-other").c_str(), 1);
-    const pid_t foreign = sandbox.Start(sandbox.Base() / "a" / "Parl.exe", sandbox.Base(), {"600"});
+    const pid_t foreign = sandbox.Start(sandbox.Release() / "Parl.exe", sandbox.Base(), {"600"});
     ::setenv("QUORVELLAN_PROCESS_TAG", sandbox.Tag().c_str(), 1);
+    // The installation named through a link is the same installation.
+    fs::create_directory_symlink(sandbox.Release(), sandbox.Base() / "linked-release");
+    const std::string release = (sandbox.Base() / "linked-release").string();
 
-    EXPECT_EQ(KillProcessesByName("Parl.exe"), 1);
+    std::vector<ProcessEntry> installation;
+    ASSERT_TRUE(TakeInstallationSnapshot(release, installation));
+    EXPECT_EQ(ProcessIds(installation), ofInstallation);
+    EXPECT_EQ(KillProcessesByName("Parl.exe", release), 1);
 
     for (Runner& runner : runners) {
+        const std::string what = (runner.folder / runner.fileName).string() + " in " + runner.workingFolder.string();
         if (runner.ends) {
-            EXPECT_EQ(WaitForChild(runner.process, 5000), 128 + SIGKILL) << runner.fileName;
+            EXPECT_EQ(WaitForChild(runner.process, 5000), 128 + SIGKILL) << what;
         } else {
-            EXPECT_TRUE(StillRuns(runner.process)) << runner.fileName;
+            EXPECT_TRUE(StillRuns(runner.process)) << what;
             EndAndReap(runner.process);
         }
     }
     EXPECT_TRUE(StillRuns(foreign));
     EndAndReap(foreign);
-    EXPECT_EQ(KillProcessesByName("Parl.exe"), 0);
+    EXPECT_EQ(KillProcessesByName("Parl.exe", release), 0);
+    EXPECT_EQ(KillProcessesByName("Parl.exe", (sandbox.Base() / "missing").string()), 0);
 }
 
 TEST(EndingProcesses, EndsOthersOfItsOwnNameButNeverItself)
 {
     MaintenanceSandbox sandbox;
+    const std::string probeFolder = fs::path(END_BY_NAME_PROBE).parent_path().string();
     const pid_t waiting = sandbox.Start(END_BY_NAME_PROBE, sandbox.Base(), {"wait"});
     // The probe that ends its namesakes survives to report that one matched.
-    EXPECT_EQ(sandbox.Run(END_BY_NAME_PROBE, sandbox.Base(), {"kill", "endbynameprobe"}), 11);
+    EXPECT_EQ(sandbox.Run(END_BY_NAME_PROBE, sandbox.Base(), {"kill", "endbynameprobe", probeFolder}), 11);
     EXPECT_EQ(WaitForChild(waiting, 5000), 128 + SIGKILL);
 }
 
 TEST(EndingProcesses, TheSnapshotNamesTheProgramsOfTheSandboxOnly)
 {
     MaintenanceSandbox sandbox;
-    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(sandbox.Base(), "Replace.exe"), sandbox.Base(),
+    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(sandbox.Base(), "Replace.exe"), sandbox.Release(),
                                         {"600"});
     std::vector<ProcessEntry> processes;
     ASSERT_TRUE(TakeProcessSnapshot(processes));
     ASSERT_EQ(processes.size(), 1u);
     EXPECT_EQ(processes[0].processId, replace);
     EXPECT_EQ(processes[0].programFileName, "Replace.exe");
+    EXPECT_EQ(processes[0].programFolder, fs::canonical(sandbox.Base()).string());
+    EXPECT_EQ(processes[0].workingFolder, fs::canonical(sandbox.Release()).string());
+    EXPECT_EQ(processes[0].realUserId, ::getuid());
     EndAndReap(replace);
+}
+
+// The main program of the installation run by another user is that user's:
+// even a process that may end it (root) leaves it alone.
+TEST(EndingProcesses, AnotherUsersProgramInTheInstallationIsNeverEnded)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to start a program as another user";
+    }
+    MaintenanceSandbox sandbox;
+    const auto program = testsupport::MakeDummyProgram(sandbox.Release(), "Parl.exe");
+    sandbox.HandOverTo(kNobody);
+    const pid_t others = sandbox.StartAsUser(kNobody, program, sandbox.Base(), {"600"});
+    ASSERT_GT(others, 0) << "the program cannot be started as another user";
+    const pid_t own = sandbox.Start(program, sandbox.Base(), {"600"});
+
+    EXPECT_EQ(KillProcessesByName("Parl.exe", sandbox.Release().string()), 1);
+
+    EXPECT_EQ(WaitForChild(own, 5000), 128 + SIGKILL);
+    EXPECT_TRUE(StillRuns(others));
+    EndAndReap(others);
 }
 
 // --- the privilege to end processes ---

@@ -38,10 +38,13 @@ protected:
 
 TEST_F(ProcreaperTest, EndsTheMainProgramAndTheInstallerThenStartsTheInstallersCopy)
 {
-    const auto running = sandbox.Base() / "running";
-    const pid_t parl = sandbox.Start(testsupport::MakeDummyProgram(running, "Parl.exe"), running, {"600"});
-    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(running, "Replace.exe"), running, {"600"});
-    const pid_t bystander = sandbox.Start(testsupport::MakeDummyProgram(running, "Parlour.exe"), running, {"600"});
+    const pid_t parl =
+        sandbox.Start(testsupport::MakeDummyProgram(sandbox.Release(), "Parl.exe"), sandbox.Release(), {"600"});
+    // An installer copy of an earlier hand-over, still at work on this installation.
+    const pid_t replace = sandbox.Start(testsupport::MakeDummyProgram(sandbox.CopiesFolder(), "Replace.exe"),
+                                        sandbox.Release(), {"600"});
+    const pid_t bystander =
+        sandbox.Start(testsupport::MakeDummyProgram(sandbox.Release(), "Parlour.exe"), sandbox.Release(), {"600"});
 
     EXPECT_EQ(RunProcreaper(), 0);
 
@@ -56,6 +59,29 @@ TEST_F(ProcreaperTest, EndsTheMainProgramAndTheInstallerThenStartsTheInstallersC
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer);
     EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
     EXPECT_FALSE(fs::exists(sandbox.UserTemplates())); // never where "New Document" offers files
+}
+
+// The upgrade chain of one installation leaves another installation's
+// running programs alone, also the installer copy at work on it.
+TEST_F(ProcreaperTest, LeavesAnotherInstallationsProgramsRunning)
+{
+    const fs::path other = sandbox.Base() / "Other/Release";
+    const pid_t parl =
+        sandbox.Start(testsupport::MakeDummyProgram(sandbox.Release(), "Parl.exe"), sandbox.Release(), {"600"});
+    const pid_t otherParl = sandbox.Start(testsupport::MakeDummyProgram(other, "Parl.exe"), other, {"600"});
+    const pid_t otherReplace = sandbox.Start(testsupport::MakeDummyProgram(sandbox.CopiesFolder(), "Replace.exe"),
+                                             other, {"600"});
+
+    EXPECT_EQ(RunProcreaper(), 0);
+
+    EXPECT_EQ(WaitForChild(parl, 5000), 128 + SIGKILL);
+    for (const pid_t survivor : {otherParl, otherReplace}) {
+        EXPECT_EQ(::waitpid(survivor, nullptr, WNOHANG), 0);
+        ::kill(survivor, SIGKILL);
+        ::waitpid(survivor, nullptr, 0);
+    }
+    ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.CopiesFolder()).string()});
 }
 
 TEST_F(ProcreaperTest, OverwritesAnOlderCopyInTheCopiesFolder)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <functional>
@@ -65,12 +66,18 @@ TEST_F(ReplaceProgramTest, EndsProcreaperInstallsTheUpgradeClearsTheFlagAndStart
 {
     upgrade.Lay(sandbox, kUpgrade);
     WriteWholeFile(sandbox.Upgrade() / "Replace.log", "the reason of an earlier upgrade");
-    const auto running = sandbox.Base() / "running";
-    const pid_t procreaper = sandbox.Start(testsupport::MakeDummyProgram(running, "Procreaper.exe"), running, {"600"});
+    const pid_t procreaper = sandbox.Start(testsupport::MakeDummyProgram(sandbox.Release(), "Procreaper.exe"),
+                                           sandbox.Release(), {"600"});
+    const auto other = sandbox.Base() / "Other/Release"; // another installation's is left alone
+    const pid_t othersProcreaper =
+        sandbox.Start(testsupport::MakeDummyProgram(other, "Procreaper.exe"), other, {"600"});
 
     EXPECT_EQ(RunReplace(), 0);
 
     EXPECT_EQ(WaitForChild(procreaper, 5000), 128 + SIGKILL);
+    EXPECT_EQ(::waitpid(othersProcreaper, nullptr, WNOHANG), 0);
+    ::kill(othersProcreaper, SIGKILL);
+    ::waitpid(othersProcreaper, nullptr, 0);
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "new lesson");
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,6 +133,19 @@ void MaintenanceSandbox::InstallProgram(const std::string& builtProgram, const s
 pid_t MaintenanceSandbox::Start(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
                                 const std::vector<std::string>& arguments) const
 {
+    return StartProcess(program, workingFolder, arguments, -1);
+}
+
+pid_t MaintenanceSandbox::StartAsUser(unsigned userId, const std::filesystem::path& program,
+                                      const std::filesystem::path& workingFolder,
+                                      const std::vector<std::string>& arguments) const
+{
+    return StartProcess(program, workingFolder, arguments, static_cast<int>(userId));
+}
+
+pid_t MaintenanceSandbox::StartProcess(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                                       const std::vector<std::string>& arguments, int userId) const
+{
     const std::string output = (Base() / "output.log").string();
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -141,7 +155,8 @@ pid_t MaintenanceSandbox::Start(const std::filesystem::path& program, const std:
     }
     argv.push_back(nullptr);
     // The parent learns through a pipe closed on exec when the program runs,
-    // so that it can be found by its name as soon as this returns.
+    // so that it can be found by its name as soon as this returns; a child
+    // that cannot become the user sends its errno instead.
     int started[2];
     if (::pipe2(started, O_CLOEXEC) != 0) {
         return -1;
@@ -152,18 +167,42 @@ pid_t MaintenanceSandbox::Start(const std::filesystem::path& program, const std:
         const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(file, STDOUT_FILENO);
         ::dup2(file, STDERR_FILENO);
+        if (userId >= 0) {
+            if (!BecomeUser(static_cast<unsigned>(userId))) {
+                const int error = errno;
+                (void)!::write(started[1], &error, sizeof error);
+                ::_exit(122);
+            }
+        }
         if (::chdir(workingFolder.c_str()) != 0) {
             ::_exit(120);
         }
         ::execv(argv[0], argv.data());
+        const int error = errno;
+        (void)!::write(started[1], &error, sizeof error);
         ::_exit(121);
     }
     ::close(started[1]);
-    char ignored = 0;
-    while (::read(started[0], &ignored, 1) < 0 && errno == EINTR) {
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(started[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     ::close(started[0]);
+    if (got > 0 && userId >= 0) {
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
     return child;
+}
+
+void MaintenanceSandbox::HandOverTo(unsigned userId) const
+{
+    ::lchown(Base().c_str(), userId, userId);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Base())) {
+        ::lchown(entry.path().c_str(), userId, userId);
+    }
+    // The temporary folder is private to its maker; the way through it is opened.
+    ::chmod(Base().c_str(), 0755);
 }
 
 int MaintenanceSandbox::Run(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
@@ -192,6 +231,12 @@ bool MaintenanceSandbox::WaitUntilQuiet(int limitMs) const
 std::string MaintenanceSandbox::Output() const
 {
     return ReadWholeFile(Base() / "output.log");
+}
+
+bool BecomeUser(unsigned userId)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(userId, userId, userId) == 0 &&
+           ::setresuid(userId, userId, userId) == 0;
 }
 
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName)

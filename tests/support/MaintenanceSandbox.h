@@ -19,6 +19,9 @@
 // and ends only the sandbox's processes, never those of other tests.
 namespace testsupport {
 
+// A user without rights of its own, for running a program as another user.
+inline constexpr unsigned kNobody = 65534;
+
 class MaintenanceSandbox {
 public:
     MaintenanceSandbox();
@@ -57,17 +60,33 @@ public:
     // Starts a program without waiting; the caller waits for it (WaitForChild).
     pid_t Start(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
                 const std::vector<std::string>& arguments = {}) const;
+    // Starts a program as Start does, but as the user `userId` (with the
+    // group of that number and no other), which needs root. -1 when it could
+    // not be started so.
+    pid_t StartAsUser(unsigned userId, const std::filesystem::path& program,
+                      const std::filesystem::path& workingFolder, const std::vector<std::string>& arguments = {}) const;
+    // Gives the whole sandbox to `userId` and opens the way to it, so that a
+    // program started as that user can work in it. Needs root.
+    void HandOverTo(unsigned userId) const;
     // Waits until no process of the sandbox runs any more (a detached chain
     // has ended); false after the limit.
     bool WaitUntilQuiet(int limitMs = 30000) const;
     std::string Output() const;
 
 private:
+    pid_t StartProcess(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                       const std::vector<std::string>& arguments, int userId) const;
+
     TempFolder m_folder;
     std::string m_tag;
     std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 
+
+// Makes this process the user `userId`, with the group of that number and no
+// other; for a child between fork and exec. Needs root; false (errno set)
+// when it cannot be done.
+bool BecomeUser(unsigned userId);
 
 // A program that runs until it is ended: a copy of sleep under another name.
 std::filesystem::path MakeDummyProgram(const std::filesystem::path& folder, const std::string& fileName);

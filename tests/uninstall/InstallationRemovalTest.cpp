@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "MaintenanceSandbox.h"
 #include "Uninstall.h"
 
+using testsupport::kNobody;
 using testsupport::MaintenanceSandbox;
 using testsupport::ReadWholeFile;
 using testsupport::WriteWholeFile;
@@ -82,43 +88,45 @@ TEST(InstallationRoot, OnlyAnInstallationFolderIsAccepted)
     }
 }
 
-TEST(InstallationRemoval, RemovesEveryFileAndKnownFolderAndLeavesAnUnknownFolderEmpty)
+TEST(InstallationRemoval, RemovesEveryFileAndFolderOfTheInstallation)
 {
     MaintenanceSandbox sandbox;
     FillInstallation(sandbox);
-    fs::create_directories(sandbox.Data() / "extra");
+    // A folder a later upgrade added, and names the walk for a callback passes over.
+    fs::create_directories(sandbox.Data() / "extra/.cache");
     WriteWholeFile(sandbox.Data() / "extra/added-later.bin", "x");
+    WriteWholeFile(sandbox.Data() / "extra/.cache/index", "x");
+    WriteWholeFile(sandbox.Release() / ".lock", "x");
     const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
 
-    RemoveInstallationFiles(root);
-    RemoveInstallationFolders(root);
+    const RemovalLeft left = RemoveInstallation(root);
 
-    // Data keeps only the folder it does not know; the rest is gone.
-    std::vector<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(sandbox.Root())) {
-        left.push_back(fs::relative(entry.path(), sandbox.Root()).string());
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Data", "Data/extra"}));
+    EXPECT_TRUE(left.Gone()) << left.files << " files, " << left.folders << " folders, e.g. " << left.example;
+    EXPECT_EQ(left.reason, 0);
+    EXPECT_FALSE(fs::exists(sandbox.Root()));
 }
 
-TEST(InstallationRemoval, TheWalkNeverReachesThroughALinkOutOfTheInstallation)
+TEST(InstallationRemoval, TheRemovalNeverReachesOutOfTheInstallation)
 {
     MaintenanceSandbox sandbox;
     FillInstallation(sandbox);
     WriteWholeFile(sandbox.Elsewhere() / "victim.txt", "keep me");
     fs::create_directories(sandbox.Elsewhere() / "sub");
     WriteWholeFile(sandbox.Elsewhere() / "sub/victim.txt", "keep me too");
+    WriteWholeFile(sandbox.Elsewhere() / "named.txt", "keep me as well");
     fs::create_directory_symlink(sandbox.Elsewhere(), sandbox.Data() / "escape");
     fs::create_symlink(sandbox.Elsewhere() / "victim.txt", sandbox.Release() / "victim-link.txt");
+    // A name that reads as a way out of the folder where "\" separates.
+    fs::create_directories(sandbox.Release() / "a");
+    WriteWholeFile(sandbox.Release() / "a\\..\\..\\..\\elsewhere\\named.txt", "a file of the installation");
     const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
 
-    RemoveInstallationFiles(root);
-    RemoveInstallationFolders(root);
+    EXPECT_TRUE(RemoveInstallation(root).Gone());
 
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "victim.txt"), "keep me");
     EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "sub/victim.txt"), "keep me too");
-    EXPECT_FALSE(fs::exists(sandbox.Root())); // the links went as files do
+    EXPECT_EQ(ReadWholeFile(sandbox.Elsewhere() / "named.txt"), "keep me as well");
+    EXPECT_FALSE(fs::exists(sandbox.Root())); // the links and the strange name went as files do
 }
 
 // An installation folder that also holds the learner's own things (a home
@@ -144,8 +152,7 @@ TEST(InstallationRemoval, LeavesWhatTheInstallationDidNotPutThere)
     fs::create_directory_symlink(sandbox.Elsewhere() / "Fonts", sandbox.Root() / "Fonts");
     const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
 
-    RemoveInstallationFiles(root);
-    RemoveInstallationFolders(root);
+    EXPECT_TRUE(RemoveInstallation(root).Gone());
 
     for (const auto& [file, text] : own) {
         EXPECT_EQ(ReadWholeFile(sandbox.Root() / file), text) << file;
@@ -155,11 +162,11 @@ TEST(InstallationRemoval, LeavesWhatTheInstallationDidNotPutThere)
     EXPECT_FALSE(fs::exists(sandbox.Data()));
 }
 
-TEST(InstallationRemoval, RemovingTheKnownFoldersNeverFollowsALink)
+TEST(InstallationRemoval, RemovingTheFoldersNeverFollowsALink)
 {
     MaintenanceSandbox sandbox;
     WriteWholeFile(sandbox.Release() / "Parl.exe", "x");
-    // Empty look-alikes outside, reached through links named like known folders.
+    // Empty look-alikes outside, reached through links named like its folders.
     for (const char* folder : {"Data/sounds/zel_5", "Data/context", "Fonts"}) {
         fs::create_directories(sandbox.Elsewhere() / folder);
     }
@@ -167,10 +174,99 @@ TEST(InstallationRemoval, RemovingTheKnownFoldersNeverFollowsALink)
     fs::create_directory_symlink(sandbox.Elsewhere() / "Data", sandbox.Data());
     fs::create_directory_symlink(sandbox.Elsewhere() / "Fonts", sandbox.Root() / "Fonts");
 
-    RemoveInstallationFolders(fs::canonical(sandbox.Root()).string());
+    EXPECT_TRUE(RemoveInstallation(fs::canonical(sandbox.Root()).string()).Gone());
 
     for (const char* folder : {"Data/sounds/zel_5", "Data/context", "Fonts"}) {
         EXPECT_TRUE(fs::is_directory(sandbox.Elsewhere() / folder)) << folder;
+    }
+    EXPECT_FALSE(fs::exists(sandbox.Release()));
+}
+
+namespace {
+
+// RemoveInstallation run by an ordinary user in a child process: root may
+// remove anything, so under root the sandbox is handed to nobody first.
+std::optional<RemovalLeft> RemoveAsOrdinaryUser(const MaintenanceSandbox& sandbox, const std::string& root)
+{
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        sandbox.HandOverTo(kNobody);
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (asRoot && !testsupport::BecomeUser(kNobody)) {
+            ::_exit(1);
+        }
+        const RemovalLeft left = RemoveInstallation(root);
+        const std::string report = std::to_string(left.files) + " " + std::to_string(left.folders) + " " +
+                                   std::to_string(left.reason) + " " + left.example;
+        (void)!::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    if (testsupport::WaitForChild(child, 30000) != 0) {
+        return std::nullopt;
+    }
+    RemovalLeft left;
+    std::istringstream fields(report);
+    fields >> left.files >> left.folders >> left.reason;
+    fields.get();
+    std::getline(fields, left.example);
+    return left;
+}
+
+} // namespace
+
+// What cannot be removed is counted and said why; Release, which holds the
+// programs that find the installation again, stays until all else is gone.
+TEST(InstallationRemoval, SaysWhatIsLeftAndWhyAndKeepsReleaseUntilTheRestIsGone)
+{
+    struct Case {
+        const char* name;
+        const char* sealed; // made read-only (or unreadable) below the installation folder
+        unsigned mode;
+        std::size_t files;
+        std::vector<std::string> examples; // one of these is named
+        bool othersGone;                   // the folders beside Release are gone
+    };
+    const Case cases[] = {
+        {"a read-only Data", "Data", 0555, 2, {"Data/zel_1.bin", "Data/persist.dat"}, false},
+        {"a read-only Release", "Release", 0555, 3,
+         {"Release/Parl.exe", "Release/Uninstall.exe", "Release/libVoxrelay.so"}, true},
+        {"an unreadable Data/sounds", "Data/sounds", 0300, 0, {"Data/sounds"}, false},
+        {"a read-only installation folder", ".", 0555, 0, {"Data", "Fonts", "UpgradePatch", "QuorvellanUiRes"},
+         false},
+    };
+    for (const Case& item : cases) {
+        MaintenanceSandbox sandbox;
+        FillInstallation(sandbox);
+        const std::string root = *CheckInstallationRoot(sandbox.Root().string() + "/");
+        const fs::path sealed = sandbox.Root() / item.sealed;
+        ::chmod(sealed.c_str(), item.mode);
+
+        const auto left = RemoveAsOrdinaryUser(sandbox, root);
+
+        ::chmod(sealed.c_str(), 0755);
+        ASSERT_TRUE(left) << item.name;
+        EXPECT_FALSE(left->Gone()) << item.name;
+        EXPECT_EQ(left->files, item.files) << item.name;
+        EXPECT_GT(left->folders, 0u) << item.name;
+        EXPECT_NE(std::find(item.examples.begin(), item.examples.end(), left->example), item.examples.end())
+            << item.name << ": " << left->example;
+        EXPECT_EQ(left->reason, EACCES) << item.name;
+        EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Parl.exe"), "Release/Parl.exe") << item.name;
+        EXPECT_EQ(fs::exists(sandbox.Data()), !item.othersGone) << item.name;
     }
 }
 
