@@ -180,18 +180,54 @@ void WithSilentMicrophone(const testsupport::InstallationTree& tree)
     testsupport::WriteWholeFile(tree.Release() / "platform.ini", "[Audio]\nInput=file\nInputFile=silence.wav\n");
 }
 
+// Parl on a copy of the demo installation, the microphone as `prepare`
+// sets it up; ended when the object goes.
+class DemoParl {
+public:
+    explicit DemoParl(void (*prepare)(const testsupport::InstallationTree&) = nullptr)
+    {
+        tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
+        if (prepare != nullptr) {
+            prepare(tree);
+        }
+        page.emplace(tree);
+    }
+    ~DemoParl()
+    {
+        if (m_pid > 0) {
+            EndParl(m_pid);
+        }
+    }
+    DemoParl(const DemoParl&) = delete;
+    DemoParl& operator=(const DemoParl&) = delete;
+
+    bool Start()
+    {
+        m_pid = StartParl(tree, lockFolder.Path().string());
+        return m_pid > 0;
+    }
+    void End()
+    {
+        EndParl(m_pid);
+        m_pid = -1;
+    }
+
+    testsupport::TempFolder lockFolder;
+    testsupport::InstallationTree tree;
+    std::optional<WelcomePageProbes> page;
+
+private:
+    pid_t m_pid = -1;
+};
+
 } // namespace
 
 TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
 {
-    testsupport::TempFolder lockFolder;
-    testsupport::InstallationTree tree;
-    tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
-    const WelcomePageProbes page(tree);
+    DemoParl parl;
+    const WelcomePageProbes& page = *parl.page;
     ASSERT_TRUE(page.Loaded()) << "the demo installation has its skin";
-
-    const pid_t parl = StartParl(tree, lockFolder.Path().string());
-    ASSERT_GT(parl, 0);
+    ASSERT_TRUE(parl.Start());
     const POINT origin = kCentredFrame;
     bool answeredNotice = false;
     const testsupport::ScreenPicture screen = WatchScreenUntil(
@@ -204,7 +240,7 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
             return page.ShownAt(now, origin) && !MessageBoxCaptionShown(now);
         },
         60);
-    EndParl(parl);
+    parl.End();
     const bool shown = page.ShownAt(screen, origin);
 
     EXPECT_TRUE(shown) << "the frame and the welcome page show their skin";
@@ -218,15 +254,10 @@ TEST(ParlDisplaySmoke, ParlShowsItsMainFrameAndWelcomePageOnTheDemoInstallation)
 
 TEST(ParlDisplaySmoke, WithoutAMicrophoneTheNoticeOpensOverThePaintedPageThatStaysAfterIt)
 {
-    testsupport::TempFolder lockFolder;
-    testsupport::InstallationTree tree;
-    tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
-    WithoutMicrophone(tree);
-    const WelcomePageProbes page(tree);
+    DemoParl parl(WithoutMicrophone);
+    const WelcomePageProbes& page = *parl.page;
     ASSERT_TRUE(page.Loaded());
-
-    const pid_t parl = StartParl(tree, lockFolder.Path().string());
-    ASSERT_GT(parl, 0);
+    ASSERT_TRUE(parl.Start());
     // The first picture with the notice on it: the frame behind it must be
     // whole by then, the title bar and the welcome page included.
     const testsupport::ScreenPicture withNotice = WatchScreenUntil(MessageBoxCaptionShown, 60);
@@ -239,7 +270,7 @@ TEST(ParlDisplaySmoke, WithoutAMicrophoneTheNoticeOpensOverThePaintedPageThatSta
         answered = testsupport::MovePointerTo(640, 600) && testsupport::PressKey("Return");
         afterNotice = WatchScreenUntil([](const auto& now) { return !MessageBoxCaptionShown(now); }, 30);
     }
-    EndParl(parl);
+    parl.End();
 
     ASSERT_TRUE(noticeShown) << "the notice about the headset opens";
     EXPECT_TRUE(pageUnderNotice) << "it opens over the painted frame: title bar and welcome page";
@@ -257,15 +288,10 @@ TEST(ParlDisplaySmoke, UnderAWindowManagerTheFrameHasOnlyItsOwnTitleBarWhichMove
     // the program (a desktop that restores its session starts both at once).
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.Started());
-    testsupport::TempFolder lockFolder;
-    testsupport::InstallationTree tree;
-    tree.CopyFrom(QUORVELLAN_ROOT_FOLDER);
-    WithSilentMicrophone(tree);
-    const WelcomePageProbes page(tree);
+    DemoParl parl(WithSilentMicrophone);
+    const WelcomePageProbes& page = *parl.page;
     ASSERT_TRUE(page.Loaded());
-
-    const pid_t parl = StartParl(tree, lockFolder.Path().string());
-    ASSERT_GT(parl, 0);
+    ASSERT_TRUE(parl.Start());
     const testsupport::ScreenPicture alone =
         WatchScreenUntil([&](const auto& now) { return page.ShownAt(now, kCentredFrame); }, 60);
     std::optional<testsupport::WindowManagerSession> manager;
@@ -297,7 +323,7 @@ TEST(ParlDisplaySmoke, UnderAWindowManagerTheFrameHasOnlyItsOwnTitleBarWhichMove
         WatchScreenUntil([&](const auto& now) { return page.ShownAt(now, movedFrame); }, 20);
     testsupport::ReleaseLeftButton();
     const auto afterDrag = testsupport::FindManagedWindow("Quorvellan");
-    EndParl(parl);
+    parl.End();
     manager.reset();
 
     ASSERT_TRUE(page.ShownAt(alone, kCentredFrame)) << "the frame shows its page in the middle of the screen";
