@@ -10,7 +10,7 @@ PACKAGES="cmake g++ make pkg-config
   libsodium-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei librsvg2-dev
   espeak-ng lame sox festival festvox-kdlpc16k flite
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox
   clang libclang-rt-14-dev"
 
 missing=""

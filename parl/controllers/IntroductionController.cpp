@@ -8,8 +8,10 @@
 
 void IntroductionController::OnStart(const StartEvent&)
 {
-    CheckMicrophone();
+    // The notice about a missing headset opens over the page it leaves the
+    // learner on.
     Frame().ShowPage(kModeIntroduction);
+    CheckMicrophone();
 }
 
 void IntroductionController::OnIntroductionEnd(const IntroductionEndEvent&)

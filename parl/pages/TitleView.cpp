@@ -151,6 +151,11 @@ LRESULT CTitleView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case ID_GOAL:
         SendDisplayGoalEvent();
         return 0;
+    case WM_NCHITTEST:
+        // Between its buttons (child windows, which answer for themselves)
+        // the title bar is the borderless frame's caption: the desktop's
+        // window manager moves the frame by it.
+        return static_cast<LRESULT>(platform::HTCAPTION);
     default:
         return fw::View::WindowProc(message, wParam, lParam);
     }

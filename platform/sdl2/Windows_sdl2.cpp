@@ -14,6 +14,9 @@
 #include <vector>
 #include <unordered_map>
 
+#include "CaptionDrag_sdl2.h"
+#include "Decorations_sdl2.h"
+#include "NoDisplayReport_sdl2.h"
 #include "../src/QueueHooks.h"
 #include "../src/windowing/NativeEvents.h"
 #include "platform/Input.h"
@@ -276,11 +279,15 @@ bool Realize(HWND handle, NativeWindow& native)
         return false;
     }
     TheDisplay().byId[SDL_GetWindowID(native.window)] = handle;
+    AskForNoDecorations(native.window);
     if (native.spec.owner != nullptr) {
         auto owner = TheDisplay().windows.find(native.spec.owner);
         if (owner != TheDisplay().windows.end() && owner->second.window != nullptr) {
             SDL_SetWindowModalFor(native.window, owner->second.window);
         }
+    }
+    if (!native.spec.tool) {
+        LetCaptionDragWindow(native.window, handle);
     }
     ApplyShape(native);
     return true;
@@ -306,16 +313,6 @@ bool OnRealDisplay()
     return name == "x11" || name == "wayland" || (requested != nullptr && name == requested);
 }
 
-void ReportNoDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr,
-                 "Quorvellan needs a graphical display and found none (%s%s).\n"
-                 "Start it from a desktop session, under a virtual display (xvfb-run -a ./Parl.exe),\n"
-                 "or without any display with QUORVELLAN_BACKEND=headless.\n",
-                 display == nullptr ? "DISPLAY is not set" : "cannot open DISPLAY ", display == nullptr ? "" : display);
-}
-
 } // namespace
 
 bool Start()
@@ -327,12 +324,14 @@ bool Start()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     display.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string fallbackDriver;
     if (display.video && !OnRealDisplay()) {
+        fallbackDriver = SDL_GetCurrentVideoDriver();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         display.video = false;
     }
     if (!display.video) {
-        ReportNoDisplay();
+        ReportNoDisplay(fallbackDriver.empty() ? nullptr : fallbackDriver.c_str());
         return false;
     }
     display.wakeEvent = SDL_RegisterEvents(1);

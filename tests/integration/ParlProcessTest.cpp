@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
@@ -29,6 +32,9 @@ struct Launch {
     fs::path workingFolder;
     std::string backend;
     bool withDisplay = true;
+    // Without the display: the displays named instead (null: none).
+    const char* x11Display = nullptr;
+    const char* waylandDisplay = nullptr;
 };
 
 // Starts the program with its output in `output`.
@@ -48,6 +54,12 @@ pid_t StartProgram(const Launch& launch, const fs::path& lockFolder, const fs::p
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
             ::unsetenv("SDL_VIDEODRIVER");
+            if (launch.x11Display != nullptr) {
+                ::setenv("DISPLAY", launch.x11Display, 1);
+            }
+            if (launch.waylandDisplay != nullptr) {
+                ::setenv("WAYLAND_DISPLAY", launch.waylandDisplay, 1);
+            }
         }
         ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
         ::_exit(91);
@@ -103,6 +115,47 @@ std::string SilentWave(std::uint32_t samples)
            le16(16) + "data" + le32(bytes) + std::string(bytes, '\0');
 }
 
+// An X display name no server answers on here.
+std::string MissingX11Display()
+{
+    for (int number = 4711;; ++number) {
+        const std::string digits = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + digits) && !fs::exists("/tmp/.X" + digits + "-lock")) {
+            return ":" + digits;
+        }
+    }
+}
+
+// What SDL itself says when it cannot start `driver` with these displays
+// named: the words the program must pass on.
+std::string SdlReasonFor(const char* driver, const char* x11, const char* wayland)
+{
+    const auto name = [](const char* variable, const char* value) {
+        if (value != nullptr) {
+            ::setenv(variable, value, 1);
+        } else {
+            ::unsetenv(variable);
+        }
+    };
+    const char* oldX11 = std::getenv("DISPLAY");
+    const char* oldWayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keptX11 = oldX11 != nullptr ? oldX11 : "";
+    const std::string keptWayland = oldWayland != nullptr ? oldWayland : "";
+    name("DISPLAY", x11);
+    name("WAYLAND_DISPLAY", wayland);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_ClearError();
+    std::string reason;
+    if (SDL_VideoInit(driver) == 0) {
+        SDL_VideoQuit();
+    } else {
+        reason = SDL_GetError();
+    }
+    name("DISPLAY", oldX11 != nullptr ? keptX11.c_str() : nullptr);
+    name("WAYLAND_DISPLAY", oldWayland != nullptr ? keptWayland.c_str() : nullptr);
+    return reason;
+}
+
 class ParlProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,15 +209,43 @@ TEST_F(ParlProcessTest, StartedFromAnotherFolderItQuitsOnASignalAsByItsCloseButt
     }
 }
 
-TEST_F(ParlProcessTest, WithoutADisplayItEndsAtOnceAndSaysWhy)
+TEST_F(ParlProcessTest, WithoutADisplayItEndsAtOnceAndSaysWhyInTheDisplaySystemsWords)
 {
-    const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "sdl2", false},
-                                    lockFolder.Path(), elsewhere.Path() / "output.log");
-    ASSERT_GT(parl, 0);
-    const int exitCode = EndOf(parl, 20000);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_NE(exitCode, -1) << "it did not wait with an invisible window";
-    EXPECT_NE(Output().find("needs a graphical display"), std::string::npos) << Output();
-    EXPECT_NE(Output().find("QUORVELLAN_BACKEND=headless"), std::string::npos) << "it says what to do instead";
-    EXPECT_FALSE(fs::exists(tree.Data() / "statistic.bin")) << "no run was started";
+    const std::string missingX11 = MissingX11Display();
+    const char* missingWayland = "quorvellan-no-such-wayland-display";
+    struct Case {
+        const char* what;
+        const char* x11;
+        const char* wayland;
+        std::vector<std::string> said; // besides the common lines
+    };
+    const Case cases[] = {
+        {"no display named", nullptr, nullptr, {"DISPLAY is not set", "WAYLAND_DISPLAY is not set"}},
+        {"an X display that is not there",
+         missingX11.c_str(),
+         nullptr,
+         {"DISPLAY=\"" + missingX11 + "\"", SdlReasonFor("x11", missingX11.c_str(), nullptr), "WAYLAND_DISPLAY is not set"}},
+        {"a Wayland display that is not there",
+         nullptr,
+         missingWayland,
+         {std::string("WAYLAND_DISPLAY=\"") + missingWayland + "\"", SdlReasonFor("wayland", nullptr, missingWayland),
+          "DISPLAY is not set"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Launch launch{tree.Release() / "Parl.exe", elsewhere.Path(), "sdl2", false, c.x11, c.wayland};
+        const pid_t parl = StartProgram(launch, lockFolder.Path(), elsewhere.Path() / "output.log");
+        ASSERT_GT(parl, 0);
+        const int exitCode = EndOf(parl, 20000);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_NE(exitCode, -1) << "it did not wait with an invisible window";
+        const std::string output = Output();
+        EXPECT_NE(output.find("needs a graphical display"), std::string::npos) << output;
+        for (const std::string& words : c.said) {
+            EXPECT_FALSE(words.empty());
+            EXPECT_NE(output.find(words), std::string::npos) << "it says " << words << "\n" << output;
+        }
+        EXPECT_NE(output.find("QUORVELLAN_BACKEND=headless"), std::string::npos) << "it says what to do instead";
+        EXPECT_FALSE(fs::exists(tree.Data() / "statistic.bin")) << "no run was started";
+    }
 }

@@ -96,6 +96,16 @@ bool ClickLeftButton()
     });
 }
 
+bool PressLeftButton()
+{
+    return WithDisplay([](Display* display) { XTestFakeButtonEvent(display, 1, True, CurrentTime); });
+}
+
+bool ReleaseLeftButton()
+{
+    return WithDisplay([](Display* display) { XTestFakeButtonEvent(display, 1, False, CurrentTime); });
+}
+
 bool PressKey(const char* keyName)
 {
     return WithDisplay([&](Display* display) {

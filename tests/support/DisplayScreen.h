@@ -25,6 +25,8 @@ ScreenPicture CaptureScreen();
 // give it: false when the display cannot do it.
 bool MovePointerTo(int x, int y);
 bool ClickLeftButton();
+bool PressLeftButton();
+bool ReleaseLeftButton();
 bool PressKey(const char* keyName);
 
 } // namespace testsupport

@@ -15,6 +15,9 @@ namespace platform {
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 
+// WM_NCHITTEST answers (and the WM_NCLBUTTONDOWN wParam): what part of a
+// window lies under the pointer. HTCAPTION moves the top-level window.
+inline constexpr WPARAM HTNOWHERE = 0;
 inline constexpr WPARAM HTCLIENT = 1;
 inline constexpr WPARAM HTCAPTION = 2;
 

@@ -22,7 +22,8 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // A modal system message box owned by `owner` (may be null). Returns the
-// button chosen. The sdl2 backend shows RunMessageBoxWindow. The headless backend logs the box and answers from its
+// button chosen. On the GUI thread the owner's top-level window is painted
+// first, so the box opens over what the window will show. The sdl2 backend shows RunMessageBoxWindow. The headless backend logs the box and answers from its
 // script (IDOK, or IDYES for a yes/no box, once the script is empty).
 QUORVELLAN_EXPORT int ShowSystemMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                                            UINT type);

@@ -148,9 +148,11 @@ QUORVELLAN_EXPORT int GetSystemMetrics(int index);
 
 // The default handling of every message a window does not handle itself:
 // WM_PAINT validates, WM_ERASEBKGND fills with the window's background
-// brush, WM_CLOSE destroys, WM_SYSCOMMAND minimises, restores or closes,
-// WM_NCLBUTTONDOWN on HTCAPTION moves the top-level window with the mouse
-// until the left button is released. Everything else answers 0.
+// brush, WM_NCHITTEST answers HTCLIENT (a window with a caption of its own
+// answers HTCAPTION there), WM_CLOSE destroys, WM_SYSCOMMAND minimises,
+// restores or closes, WM_NCLBUTTONDOWN on HTCAPTION moves the top-level
+// window with the mouse until the left button is released. Everything else
+// answers 0.
 QUORVELLAN_EXPORT LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "../BackendTable.h"
 #include "../QueueHooks.h"
+#include "NativeEvents.h"
 #include "WindowRecords.h"
 #include "platform/WindowTree.h"
 
@@ -171,6 +172,21 @@ void detail::StartMovingWindow(HWND topLevel)
     }
     state.mover = Mover{topLevel, LiveCursor(), POINT{record->rect.left, record->rect.top}};
     ActiveBackend().captureMouse(true);
+}
+
+bool detail::CaptionAt(HWND topLevel, POINT point)
+{
+    const WindowRecord* record = FindWindowRecord(topLevel);
+    if (record == nullptr || record->IsChild() || record->iconic || (record->style & WS_VISIBLE) == 0 ||
+        State().capture != nullptr || State().mover.window != nullptr) {
+        return false;
+    }
+    const HWND target = HitTest(*record, point);
+    if (target == nullptr || !Deliverable(target)) {
+        return false;
+    }
+    const LPARAM screen = MakePointParam(record->rect.left + point.x, record->rect.top + point.y);
+    return SendMessage(target, WM_NCHITTEST, 0, screen) == static_cast<LRESULT>(HTCAPTION);
 }
 
 void detail::ForgetInputStateOf(HWND window)

@@ -260,6 +260,11 @@ public:
         case WM_CLOSE:
             Answer(CancelAnswer());
             return 0;
+        case WM_NCHITTEST: {
+            POINT point{PointParamX(lParam), PointParamY(lParam)};
+            ScreenToClient(window, &point);
+            return static_cast<LRESULT>(point.y < kCaptionHeight ? HTCAPTION : HTCLIENT);
+        }
         case WM_LBUTTONDOWN:
             if (PointParamY(lParam) < kCaptionHeight) {
                 return DefWindowProc(window, WM_NCLBUTTONDOWN, HTCAPTION, lParam);

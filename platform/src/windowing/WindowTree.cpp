@@ -630,6 +630,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
             break;
         }
         return 0;
+    case WM_NCHITTEST:
+        return static_cast<LRESULT>(HTCLIENT);
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION) {
             StartMovingWindow(GetTopLevelWindow(window));
