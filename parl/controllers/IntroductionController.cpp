@@ -1,5 +1,6 @@
 #include "controllers/IntroductionController.h"
 
+#include "app/LearnerFileNoticeBox.h"
 #include "events/EventRoad.h"
 #include "events/ModeIds.h"
 #include "frame/FrameAccess.h"
@@ -9,6 +10,8 @@
 void IntroductionController::OnStart(const StartEvent&)
 {
     CheckMicrophone();
+    // Told where the microphone is: what became of the learner's files.
+    ShowLearnerFileNotices();
     Frame().ShowPage(kModeIntroduction);
 }
 
