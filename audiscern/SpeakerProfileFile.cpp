@@ -7,6 +7,7 @@
 #include "FileNotices.h"
 #include "Flowpipe.h"
 #include "ProviderState.h"
+#include "platform/Clock.h"
 #include "platform/FileOperations.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool g_profileMayBeWritten = true;
 
 void KeepDamagedProfileAside()
 {
-    const std::string keptAs = platform::KeepDamagedFileAside(kProfileFile);
+    const std::string keptAs = platform::KeepDamagedFileAside(kProfileFile, platform::CurrentTimeSeconds());
     if (keptAs.empty()) {
         g_profileMayBeWritten = false;
         rp_NoteFileTrouble(FileNoticeProfileLeftDamaged, errno, kProfileFile);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/LearnerFileNotices.h"
+#include "platform/Clock.h"
 #include "platform/FileOperations.h"
 
 namespace {
@@ -105,7 +106,7 @@ void ProgressStore::Open()
         return;
     }
     std::memcpy(m_fallback, stored, static_cast<std::size_t>(intact) * 4);
-    const std::string keptAs = platform::KeepDamagedFileAside(kProgressPath);
+    const std::string keptAs = platform::KeepDamagedFileAside(kProgressPath, platform::CurrentTimeSeconds());
     if (keptAs.empty()) {
         NoteDamagedFileLeftInPlace(LearnerFile::Progress, kProgressPath, errno);
         UseFallbackForThisRun();

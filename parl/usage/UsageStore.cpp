@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/LearnerFileNotices.h"
+#include "platform/Clock.h"
 #include "platform/FileOperations.h"
 #include "usage/UsageRecordRange.h"
 #include "usage/UserId.h"
@@ -137,7 +138,7 @@ UsageRecord* OpenUsageStatistics()
         return store->view;
     }
     const std::string keptId = IntactUserId(bytes);
-    const std::string keptAs = platform::KeepDamagedFileAside(kUsageFilePath);
+    const std::string keptAs = platform::KeepDamagedFileAside(kUsageFilePath, platform::CurrentTimeSeconds());
     if (keptAs.empty()) {
         NoteDamagedFileLeftInPlace(LearnerFile::UsageCounts, kUsageFilePath, errno);
         return nullptr;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/Clock.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -218,12 +217,12 @@ int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes
 
 namespace {
 
-std::string DamagedName(const std::string& path, int attempt)
+std::string DamagedName(const std::string& path, std::int64_t now, int attempt)
 {
-    const std::time_t now = static_cast<std::time_t>(CurrentTimeSeconds());
+    const auto time = static_cast<std::time_t>(now);
     std::tm local{};
     char stamp[32] = "00000000-000000";
-    if (localtime_r(&now, &local) != nullptr) {
+    if (localtime_r(&time, &local) != nullptr) {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     }
     std::string name = path + ".damaged-" + stamp;
@@ -257,12 +256,12 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to)
 
 } // namespace
 
-std::string KeepDamagedFileAside(const std::string& path)
+std::string KeepDamagedFileAside(const std::string& path, std::int64_t now)
 {
     const std::string from = MapPath(path);
     constexpr int kMostAttempts = 100;
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-        const std::string to = DamagedName(from, attempt);
+        const std::string to = DamagedName(from, now, attempt);
         const int failure = RenameWithoutReplacing(from, to);
         if (failure == 0) {
             return to;

@@ -11,61 +11,12 @@
 #include "controllers/KeySentenceTestController.h"
 #include "controllers/NavigationController.h"
 #include "events/EventSenders.h"
-#include "frame/FreeParlPage.h"
-#include "frame/KeySentenceTestPage.h"
 
 namespace {
 
-// The dialog fixture's window with every lesson page in place, each doing
-// nothing: the counts are what is looked at.
-class EveryPageFrame : public DialogRecordingFrame, public KeySentenceTestPage, public FreeParlPage {
-public:
-    KeySentenceTestPage* KeySentenceTestWindow() override { return this; }
-    FreeParlPage* FreeParlWindow() override { return this; }
-
-    void RefreshKeySentenceTestList(int) override {}
-    void SetKeySentenceTestResult(int, const char16_t*, bool) override {}
-    void ClearKeySentenceTestResult() override {}
-    void StartMicAnimation(int) override {}
-    void RestartKeySentenceTestAnimation(int) override {}
-    void StopAnimations() override {}
-    void StopPointAnimation() override {}
-    void PauseEffects() override {}
-
-    void StartWordReveal(const char16_t*) override {}
-    void StopWordReveal() override {}
-    void HoldWordReveal() override {}
-    void StartHintFade(const char16_t*) override {}
-    void HoldHintFade() override {}
-    void ResetFreeParlHint() override {}
-    void SetFreeParlResult(const char16_t*, bool) override {}
-    void ClearFreeParlResult() override {}
-    void HoldFreeParlResult() override {}
-    void RestartFreeParlAnimation() override {}
-    void RestartPointAnimation() override {}
-    void StopMicAnimation() override {}
-    void HoldAnimations() override {}
-};
-
-class StoredCountTest : public DialogControllerTest {
-protected:
-    void SetUp() override
-    {
-        DialogControllerTest::SetUp();
-        everyPage.CreateHandle();
-        application.SetMainWindow(&everyPage);
-        MainWindow = everyPage.GetSafeHwnd();
-    }
-    void TearDown() override
-    {
-        application.SetMainWindow(&dialogFrame);
-        everyPage.DestroyWindow();
-        MainWindow = dialogFrame.GetSafeHwnd();
-        DialogControllerTest::TearDown();
-    }
-
-    EveryPageFrame everyPage;
-};
+// The dialog fixture's window: the pages it lacks do nothing, the counts are
+// what is looked at.
+using StoredCountTest = DialogControllerTest;
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "TempFolder.h"
 #include "platform/FileOperations.h"
 #include "platform/Saturating.h"
-#include "platform/VirtualTime.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadWholeFile;
@@ -59,12 +58,12 @@ TEST(FileStart, ReadsNoMoreThanItsLimitAndRefusesWhatIsNotAFileWithoutWaiting)
 
 TEST(DamagedFile, IsKeptAsideUnderANameThatSaysSoAndNeverOverAnEarlierOne)
 {
-    platform::UseVirtualTime(true); // one second for every call below
     TempFolder folder;
+    constexpr std::int64_t kNow = 1337126400; // one second for every call below
     const fs::path path = folder.Path() / "persist.dat";
 
     WriteWholeFile(path, "first");
-    const std::string first = platform::KeepDamagedFileAside(path.string());
+    const std::string first = platform::KeepDamagedFileAside(path.string(), kNow);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(std::regex_match(fs::path(first).filename().string(),
                                  std::regex(R"(persist\.dat\.damaged-\d{8}-\d{6})")))
@@ -73,7 +72,7 @@ TEST(DamagedFile, IsKeptAsideUnderANameThatSaysSoAndNeverOverAnEarlierOne)
     EXPECT_EQ(ReadWholeFile(first), "first");
 
     WriteWholeFile(path, "second");
-    const std::string second = platform::KeepDamagedFileAside(path.string());
+    const std::string second = platform::KeepDamagedFileAside(path.string(), kNow);
     EXPECT_EQ(second, first + "-2");
     EXPECT_EQ(ReadWholeFile(first), "first") << "the earlier copy stays";
     EXPECT_EQ(ReadWholeFile(second), "second");
@@ -82,15 +81,14 @@ TEST(DamagedFile, IsKeptAsideUnderANameThatSaysSoAndNeverOverAnEarlierOne)
     const fs::path outside = folder.Path() / "outside";
     WriteWholeFile(outside, "not ours");
     fs::create_symlink(outside, path);
-    const std::string third = platform::KeepDamagedFileAside(path.string());
+    const std::string third = platform::KeepDamagedFileAside(path.string(), kNow);
     EXPECT_EQ(third, first + "-3");
     EXPECT_TRUE(fs::is_symlink(third));
     EXPECT_EQ(ReadWholeFile(outside), "not ours");
 
     errno = 0;
-    EXPECT_EQ(platform::KeepDamagedFileAside(path.string()), "");
+    EXPECT_EQ(platform::KeepDamagedFileAside(path.string(), kNow), "");
     EXPECT_EQ(errno, ENOENT);
-    platform::UseVirtualTime(false);
 }
 
 TEST(SaturatingCount, StopsAtTheLimitInsteadOfWrapping)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/Export.h"
@@ -56,11 +57,11 @@ QUORVELLAN_EXPORT int ReadFileStart(const std::string& path, std::size_t limit, 
 
 // Keeps a damaged file beside its name: renames whatever stands at `path`
 // (a link itself, never what it points to) to
-// "<path>.damaged-YYYYMMDD-HHMMSS" (local time of the program's clock),
-// adding "-2", "-3", ... while that name is taken, so that an earlier kept
-// copy is never replaced. The new path (mapped), or empty with errno set
-// (the file then stays where it was).
-QUORVELLAN_EXPORT std::string KeepDamagedFileAside(const std::string& path);
+// "<path>.damaged-YYYYMMDD-HHMMSS", `now` (seconds since 1970) in local
+// time, adding "-2", "-3", ... while that name is taken, so that an earlier
+// kept copy is never replaced. The new path (mapped), or empty with errno
+// set (the file then stays where it was).
+QUORVELLAN_EXPORT std::string KeepDamagedFileAside(const std::string& path, std::int64_t now);
 
 // True when both paths name one existing file (after links).
 QUORVELLAN_EXPORT bool IsSameFile(const std::string& first, const std::string& second);
