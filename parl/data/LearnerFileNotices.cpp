@@ -60,6 +60,8 @@ std::u16string ReasonFor(int error)
         return u"文件正被占用";
     case ENOENT:
         return u"文件夹不存在";
+    case EEXIST:
+        return u"已有太多同名的保存文件";
     default:
         return u"错误代码 " + platform::ToUtf16(error);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -15,8 +16,10 @@
 #include "TempFolder.h"
 #include "data/LearnerFileNotices.h"
 #include "data/ProgressStore.h"
+#include "platform/Clock.h"
 #include "platform/Saturating.h"
 #include "platform/Text.h"
+#include "platform/VirtualTime.h"
 
 namespace fs = std::filesystem;
 using testsupport::InstallationTree;
@@ -271,6 +274,44 @@ TEST(ProgressStore, AnEarlierKeptCopyIsNeverWrittenOver)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
     ResetLearnerFileNotices();
+}
+
+// A damaged file that cannot be renamed (here every name it could take is
+// taken) stays exactly as it is: the run uses what was intact, in memory.
+TEST(ProgressStore, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    InstallationTree tree;
+    ResetLearnerFileNotices();
+    platform::UseVirtualTime(true);
+    const std::time_t now = static_cast<std::time_t>(platform::CurrentTimeSeconds());
+    std::tm local{};
+    ASSERT_NE(localtime_r(&now, &local), nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string taken = (tree.Data() / "persist.dat.damaged-").string() + stamp;
+    WriteWholeFile(taken, "kept before");
+    for (int suffix = 2; suffix <= 100; ++suffix) {
+        WriteWholeFile(taken + "-" + std::to_string(suffix), "kept before");
+    }
+    const std::string damaged = LearnerProgress().substr(0, 1000);
+    WriteWholeFile(tree.Data() / "persist.dat", damaged);
+
+    {
+        ProgressStore store;
+        store.Open();
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_EQ(store.PerLesson(progress::kOpenCount, 1), 37) << "the intact values, for this run";
+        store.PerLesson(progress::kOpenCount, 1) = 38;
+        store.Flush();
+    }
+    platform::UseVirtualTime(false);
+
+    EXPECT_EQ(ReadWholeFile(tree.Data() / "persist.dat"), damaged);
+    EXPECT_EQ(ReadWholeFile(taken), "kept before");
+    EXPECT_TRUE(Contains(TakeLearnerFileNotices(),
+                         u"学习进度文件已损坏，且无法改名保存（已有太多同名的保存文件）：\n" +
+                             platform::Utf8ToUtf16((tree.Data() / "persist.dat").string()) +
+                             u"\n该文件保持原样；本次的学习进度不会保存。"));
 }
 
 // A Data folder that cannot take a new file (full: a write stops at a few
