@@ -10,7 +10,7 @@
 void IntroductionController::OnStart(const StartEvent&)
 {
     CheckMicrophone();
-    // Told where the microphone is: what became of the learner's files.
+    // Said where the microphone notice is, once the window is up.
     ShowLearnerFileNotices();
     Frame().ShowPage(kModeIntroduction);
 }
