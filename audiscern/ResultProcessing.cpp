@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FileNotices.h"
 #include "ProviderState.h"
 #include "SpeakerProfileFile.h"
 #include "WavRecording.h"
@@ -25,7 +26,10 @@ void WriteRecordingIfNamed()
     int length = 0;
     const short* speech = audioin_GetSpeechData(&length);
     if (speech != nullptr && length > 0) {
-        WriteWavRecording(state.wavName, speech, static_cast<std::size_t>(length));
+        const int writeError = WriteWavRecording(state.wavName, speech, static_cast<std::size_t>(length));
+        if (writeError != 0) {
+            rp_NoteFileTrouble(FileNoticeRecordingNotSaved, writeError, state.wavName);
+        }
     }
     state.wavName[0] = '\0';
 }

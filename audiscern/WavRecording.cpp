@@ -1,10 +1,10 @@
 #include "WavRecording.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "platform/Paths.h"
+#include "platform/FileOperations.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void PutLittleEndian(unsigned char* place, std::uint32_t value, int bytes)
 
 } // namespace
 
-bool WriteWavRecording(const std::string& path, const void* data, std::size_t byteLength)
+int WriteWavRecording(const std::string& path, const void* data, std::size_t byteLength)
 {
     constexpr std::uint32_t kSampleRate = 16000;
     constexpr std::uint32_t kChannels = 1;
@@ -25,7 +25,8 @@ bool WriteWavRecording(const std::string& path, const void* data, std::size_t by
     constexpr std::uint32_t kBlockSize = kChannels * kBitsPerSample / 8;
     const auto length = static_cast<std::uint32_t>(byteLength);
 
-    unsigned char header[kWavRecordingHeaderBytes] = {};
+    std::vector<unsigned char> file(kWavRecordingHeaderBytes + byteLength);
+    unsigned char* header = file.data();
     std::memcpy(header + 0, "RIFF", 4);
     PutLittleEndian(header + 4, length + 38, 4);
     std::memcpy(header + 8, "WAVE", 4);
@@ -40,12 +41,8 @@ bool WriteWavRecording(const std::string& path, const void* data, std::size_t by
     PutLittleEndian(header + 36, 0, 2);
     std::memcpy(header + 38, "data", 4);
     PutLittleEndian(header + 42, length, 4);
-
-    std::FILE* file = std::fopen(platform::MapPath(path).c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+    if (byteLength > 0) {
+        std::memcpy(header + kWavRecordingHeaderBytes, data, byteLength);
     }
-    const bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                         std::fwrite(data, 1, byteLength, file) == byteLength;
-    return std::fclose(file) == 0 && written;
+    return platform::WriteFileReplacing(path, file.data(), file.size());
 }

@@ -52,4 +52,10 @@ QUORVELLAN_EXPORT int _rp_RecognizeWithMicrophone(unsigned long userValue, const
 QUORVELLAN_EXPORT int _rp_RecognizeWithFile(const char* path);
 QUORVELLAN_EXPORT int _rp_RecognizeWithMemory(const short* samples, int byteLength);
 
+// The provider's troubles with the learner's files (the speaker profile at
+// creation and at every save, the recordings), oldest first; a kind already
+// waiting is not queued again. 1 and the notice, or 0 when none waits. Any
+// thread.
+QUORVELLAN_EXPORT int _rp_TakeFileNotice(tagFileNotice* notice);
+
 } // extern "C"

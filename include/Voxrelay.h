@@ -45,6 +45,22 @@ struct tagAsrResult {
     std::int32_t contextCount;
 };
 
+// A trouble with one of the learner's files that the speech side keeps
+// (the speaker profile, the recordings), for the program to tell the learner.
+enum EnumFileNoticeKind {
+    FileNoticeProfileDamaged = 1,      // renamed aside to `path`; the engine started without a profile
+    FileNoticeProfileLeftDamaged = 2,  // damaged, but could not be renamed aside (`error`); not written over
+    FileNoticeProfileUnreadable = 3,   // `path` cannot be read (`error`); not written over
+    FileNoticeProfileNotSaved = 4,     // `path` could not be written (`error`); the earlier profile stays
+    FileNoticeRecordingNotSaved = 5,   // `path` could not be written (`error`); an earlier recording stays
+};
+
+struct tagFileNotice {
+    std::int32_t kind;
+    std::int32_t error; // an errno value, 0 when none
+    char path[1024];    // as the program writes it, NUL-terminated
+};
+
 namespace platform {
 class Thread;
 }
@@ -82,6 +98,9 @@ public:
     void ClearAsrResult();
     // StopAsr, closes the provider and ends the worker.
     void Close();
+    // Takes the oldest file notice of the provider not taken yet: 1, or 0
+    // when there is none. Any thread; works without a front.
+    static int TakeFileNotice(tagFileNotice* notice);
 
     static unsigned long s_ThreadProc(void* front);
     static void s_RecognitionMicrophoneCallback(unsigned long userValue, EnumMicrophoneEvent event);

@@ -158,6 +158,11 @@ void CVoxrelay::Close()
     EndWorker();
 }
 
+int CVoxrelay::TakeFileNotice(tagFileNotice* notice)
+{
+    return _rp_TakeFileNotice(notice);
+}
+
 void CVoxrelay::EndWorker()
 {
     if (m_hThread == nullptr) {

@@ -1,5 +1,6 @@
 #include "app/EventHandlers.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "controllers/DialogParlController.h"
@@ -9,6 +10,7 @@
 #include "controllers/KeySentenceController.h"
 #include "controllers/KeySentenceTestController.h"
 #include "controllers/NavigationController.h"
+#include "data/LearnerFileNotices.h"
 #include "data/LessonData.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
@@ -39,11 +41,30 @@ void InitEventHandlers(HWND mainWindow)
     CurrentMode = kModeIntroduction;
 }
 
+namespace {
+
+constexpr const char* kRecordingsFolder = "../Data/user_records";
+
+void CreateRecordingsFolder()
+{
+    if (platform::DirectoryExists(kRecordingsFolder)) {
+        return;
+    }
+    errno = 0;
+    platform::CreateDirectory(kRecordingsFolder);
+    const int createError = errno;
+    if (!platform::DirectoryExists(kRecordingsFolder)) {
+        // A file at the folder's name: recordings cannot go there.
+        NoteFileNotWritable(LearnerFile::Recordings, kRecordingsFolder,
+                            platform::FileExists(kRecordingsFolder) ? ENOTDIR : createError != 0 ? createError : EIO);
+    }
+}
+
+} // namespace
+
 void StartFirstMode()
 {
-    if (!platform::DirectoryExists("../Data/user_records")) {
-        platform::CreateDirectory("../Data/user_records");
-    }
+    CreateRecordingsFolder();
     SwitchMode(kModeIntroduction, kModeIntroduction);
 }
 

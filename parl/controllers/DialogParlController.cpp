@@ -10,6 +10,7 @@
 #include "frame/FrameAccess.h"
 #include "platform/MessageQueue.h"
 #include "platform/Paths.h"
+#include "platform/Saturating.h"
 #include "platform/Text.h"
 #include "recognition/RecognitionFront.h"
 #include "sound/SoundPlayer.h"
@@ -162,7 +163,7 @@ void DialogParlController::OnStart(const StartEvent&)
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeDialogParl;
-    progressStore->PerLesson(progress::kTrainingStarts, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kTrainingStarts, lesson));
     TrainingTranslationShown = progressStore->values[progress::kTrainingShowChinese] != 0;
 
     BuildLineList(1);

@@ -10,6 +10,7 @@
 #include "events/ModeIds.h"
 #include "frame/FrameAccess.h"
 #include "platform/MessageQueue.h"
+#include "platform/Saturating.h"
 #include "sound/SoundPlayer.h"
 
 namespace {
@@ -289,7 +290,7 @@ void DialogTestController::OnStart(const StartEvent&)
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeDialogTest;
-    progressStore->PerLesson(progress::kDialogTestStarts, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kDialogTestStarts, lesson));
 
     BuildTestLines(1);
     Frame().ShowPage(kModeDialogTest);

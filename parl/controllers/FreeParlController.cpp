@@ -13,6 +13,7 @@
 #include "frame/FrameAccess.h"
 #include "lists/FreeParlDisplayState.h"
 #include "platform/MessageQueue.h"
+#include "platform/Saturating.h"
 #include "platform/Text.h"
 #include "sound/SoundPlayer.h"
 
@@ -230,7 +231,7 @@ void FreeParlController::OnStart(const StartEvent&)
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeFreeParl;
-    progressStore->PerLesson(progress::kFreeDialogStarts, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kFreeDialogStarts, lesson));
     FreeParlDisplay.showHint = HintWanted();
     Frame().ShowPage(kModeFreeParl);
     ShowStudyGoalCaption();

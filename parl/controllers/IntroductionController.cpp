@@ -1,5 +1,6 @@
 #include "controllers/IntroductionController.h"
 
+#include "app/LearnerFileNoticeBox.h"
 #include "events/EventRoad.h"
 #include "events/ModeIds.h"
 #include "frame/FrameAccess.h"
@@ -8,10 +9,11 @@
 
 void IntroductionController::OnStart(const StartEvent&)
 {
-    // The notice about a missing headset opens over the page it leaves the
-    // learner on.
+    // The notices about a missing headset and the learner's files open over
+    // the page they leave the learner on.
     Frame().ShowPage(kModeIntroduction);
     CheckMicrophone();
+    ShowLearnerFileNotices();
 }
 
 void IntroductionController::OnIntroductionEnd(const IntroductionEndEvent&)

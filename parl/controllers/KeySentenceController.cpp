@@ -16,6 +16,7 @@
 #include "lists/SentenceList.h"
 #include "platform/MessageQueue.h"
 #include "platform/Paths.h"
+#include "platform/Saturating.h"
 #include "platform/Text.h"
 #include "recognition/RecognitionFront.h"
 #include "sound/SoundPlayer.h"
@@ -237,7 +238,7 @@ void KeySentenceController::OnStart(const StartEvent&)
 
     const int lesson = Lesson();
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeKeySentence;
-    progressStore->PerLesson(progress::kKeySentenceStarts, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kKeySentenceStarts, lesson));
     ShowKeySentenceChinese = progressStore->values[progress::kKeySentenceShowChinese] != 0;
 
     BuildSentenceList();

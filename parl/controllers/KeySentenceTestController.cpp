@@ -14,6 +14,7 @@
 #include "frame/FrameAccess.h"
 #include "lists/SentenceList.h"
 #include "platform/MessageQueue.h"
+#include "platform/Saturating.h"
 #include "sound/SoundPlayer.h"
 
 namespace {
@@ -191,7 +192,7 @@ void KeySentenceTestController::OnStart(const StartEvent&)
     BuildSentenceList();
     Frame().ShowPage(kModeKeySentenceTest);
     progressStore->PerLesson(progress::kLastMode, lesson) = kModeKeySentenceTest;
-    progressStore->PerLesson(progress::kKeySentenceTestStarts, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kKeySentenceTestStarts, lesson));
 
     ShowStudyGoalCaption();
     RefreshToolbar();

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
+#include "platform/Saturating.h"
 #include "recognition/RecognitionRequests.h"
 #include "sound/SoundPlayer.h"
 #include "usage/UsageRecord.h"
@@ -74,7 +75,7 @@ void NavigationController::OnSelectCourse(const SelectCourseEvent& event)
     LessonStartTime = platform::CurrentTimeSeconds();
     progressStore->values[progress::kCurrentLesson] = lesson;
     SwitchMode(kModeNavigation, progressStore->LastMode(lesson));
-    progressStore->PerLesson(progress::kOpenCount, lesson) += 1;
+    platform::SaturatingIncrement(progressStore->PerLesson(progress::kOpenCount, lesson));
     RecordLessonSelected(lesson);
 }
 

@@ -34,6 +34,11 @@ inline constexpr int kFreeDialogHint = 487;
 inline constexpr int kDefaultLastMode = 3;
 inline constexpr int kDefaultCurrentLesson = 1;
 
+// Whether `value` may stand at `index` in a file this program wrote: counts
+// are never negative, a mode is 3..7, a lesson 1..60, a switch 0 or 1, a
+// dialog 1..5. The reserved values are not looked at.
+bool IsValueInRange(int index, std::int32_t value);
+
 } // namespace progress
 
 class ProgressStore {
@@ -43,9 +48,14 @@ public:
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
 
-    // Creates the file with the defaults when it is missing or has the wrong
-    // size, then maps it. When it cannot be mapped (in use, read-only), the
-    // values live in memory for this run only: the program still works.
+    // Maps the file, creating it with the defaults when it is missing. A
+    // file that is damaged (another size, a value out of range) is never
+    // written over: it is renamed aside and a new one starts with the values
+    // of it that are intact (a whole prefix of values, all in range) and
+    // defaults for the rest. When the file cannot be read, kept aside,
+    // written or mapped, the values live in memory for this run only: the
+    // program still works. Each of these is noted for the learner
+    // (data/LearnerFileNotices.h).
     void Open();
     bool IsPersistent() const { return m_file.IsOpen(); }
     // Writes the mapped values back now (shut-down).
@@ -62,12 +72,19 @@ public:
     int LastMode(int lesson) const;
 
 private:
+    // Puts `m_fallback` into a new file and maps it; in memory when it
+    // cannot.
+    void StartFileWithFallbackValues();
+    void MapExistingFile();
+    void UseFallbackForThisRun();
+
     platform::MappedFile m_file;
     std::int32_t m_fallback[progress::kValueCount] = {};
 };
 
-// Writes the default "../data/persist.dat"; false when it cannot be written.
-bool CreateDefaultProgressFile();
+// Writes the default "../data/persist.dat" whole, never through a link at
+// its name; 0, or the errno of the failed write.
+int CreateDefaultProgressFile();
 // The 489 defaults.
 void FillProgressDefaults(std::int32_t* values);
 

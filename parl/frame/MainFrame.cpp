@@ -1,6 +1,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/EventHandlers.h"
+#include "app/LearnerFileNoticeBox.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
 #include "events/EventSenders.h"
@@ -97,6 +98,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case UM_ASR_RESULT:
         SendAsrEndEvent(static_cast<int>(UM_ASR_RESULT));
+        // The recognition may have met the learner's files: a recording or
+        // the speaker profile that could not be kept.
+        ShowLearnerFileNotices();
         return 0;
     case UM_ASR_MIC_EVENT:
         SendBeginOfSpeechEvent(static_cast<int>(wParam));

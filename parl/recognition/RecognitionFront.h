@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Voxrelay.h"
 #include "platform/Types.h"
 
 // What the learning program needs of the speech side: the microphone probe
@@ -29,6 +30,13 @@ public:
     virtual AsrResultView GetAsrResult() = 0;
     virtual void Close() = 0;
     virtual void Destroy() = 0;
+    // The oldest trouble the speech side met with the learner's files (the
+    // speaker profile, the recordings) not taken yet; false when none.
+    virtual bool TakeFileNotice(tagFileNotice& notice)
+    {
+        static_cast<void>(notice);
+        return false;
+    }
 };
 
 RecognitionFront& TheRecognitionFront();

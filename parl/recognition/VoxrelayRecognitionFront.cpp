@@ -27,6 +27,7 @@ public:
     }
 
     void Close() override { CVoxrelay::Instance().Close(); }
+    bool TakeFileNotice(tagFileNotice& notice) override { return CVoxrelay::TakeFileNotice(&notice) != 0; }
 
     // At shut-down the front object goes whether or not it was ever created.
     void Destroy() override

@@ -1,8 +1,10 @@
 #include "usage/UsageRecord.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Clock.h"
+#include "platform/Saturating.h"
 #include "usage/UsageStore.h"
 
 namespace {
@@ -20,9 +22,12 @@ void AddStudySecondsSince(int lesson, long long lessonStart)
     if (record == nullptr || lessonStart == 0 || !IsCountedLesson(lesson)) {
         return;
     }
-    const auto seconds = static_cast<std::int32_t>(platform::CurrentTimeSeconds() - lessonStart);
-    if (seconds > 0) {
-        record->secondsStudied[lesson - 1] += seconds;
+    // A clock that jumped decades ahead must not make the count wrap.
+    const std::int64_t elapsed = platform::CurrentTimeSeconds() - lessonStart;
+    if (elapsed > 0) {
+        const auto seconds =
+            static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, std::numeric_limits<std::int32_t>::max()));
+        record->secondsStudied[lesson - 1] = platform::SaturatingAdd(record->secondsStudied[lesson - 1], seconds);
     }
 }
 
@@ -36,7 +41,7 @@ void RecordMicrophoneState(int state)
 void RecordLessonSelected(int lesson)
 {
     if (UsageRecord* record = MappedUsageRecord(); record != nullptr && IsCountedLesson(lesson)) {
-        record->timesSelected[lesson - 1] += 1;
+        platform::SaturatingIncrement(record->timesSelected[lesson - 1]);
     }
 }
 

@@ -1,12 +1,14 @@
 #include "usage/UsageStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
-#include "platform/Paths.h"
+#include "data/LearnerFileNotices.h"
+#include "platform/Clock.h"
+#include "platform/FileOperations.h"
+#include "usage/UsageRecordRange.h"
 #include "usage/UserId.h"
 
 namespace {
@@ -20,6 +22,28 @@ void CloseStore(UsageStore& store)
     }
     store.file.Close();
     store.view = nullptr;
+}
+
+// Maps the file; without a view, the learner hears that this run's counts
+// are not kept.
+UsageRecord* MapForTheRun(UsageStore* store)
+{
+    errno = 0;
+    if (!OpenUsageFile(store)) {
+        NoteFileNotWritable(LearnerFile::UsageCounts, kUsageFilePath, errno != 0 ? errno : EIO);
+    }
+    return store->view;
+}
+
+// A new file, with the user id of the file it replaces when that is given.
+UsageRecord* BeginNewFile(UsageStore* store, const std::string& userId)
+{
+    const int writeError = CreateUsageFile(store, userId);
+    if (writeError != 0) {
+        NoteFileNotWritable(LearnerFile::UsageCounts, kUsageFilePath, writeError);
+        return nullptr;
+    }
+    return MapForTheRun(store);
 }
 
 } // namespace
@@ -46,29 +70,15 @@ UsageRecord* MappedUsageRecord()
     return g_usageStore != nullptr ? g_usageStore->view : nullptr;
 }
 
-bool CreateUsageFile(UsageStore* store)
+int CreateUsageFile(UsageStore* store, const std::string& userId)
 {
     if (store == nullptr) {
-        return false;
+        return EINVAL;
     }
     CloseStore(*store);
-    // Written whole under another name, then renamed: a run ended at any
-    // moment leaves either no file or a whole one with its user id.
-    const std::string path = platform::MapPath(kUsageFilePath);
-    const std::string staged = path + ".new";
     UsageRecord record{};
-    WriteUserId(record, NewUserId());
-    const int file = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0) {
-        return false;
-    }
-    const bool written = ::write(file, &record, sizeof record) == static_cast<ssize_t>(sizeof record) &&
-                         ::fsync(file) == 0;
-    if (::close(file) != 0 || !written || std::rename(staged.c_str(), path.c_str()) != 0) {
-        ::unlink(staged.c_str());
-        return false;
-    }
-    return true;
+    WriteUserId(record, userId.empty() ? NewUserId() : userId);
+    return platform::WriteFileReplacing(kUsageFilePath, &record, sizeof record);
 }
 
 bool OpenUsageFile(UsageStore* store)
@@ -77,14 +87,19 @@ bool OpenUsageFile(UsageStore* store)
         return false;
     }
     CloseStore(*store);
-    if (store->file.Open(kUsageFilePath, platform::MapAccess::ReadWrite, platform::MapSharing::Exclusive) !=
-        platform::MapError::None) {
+    const platform::MapError mapError =
+        store->file.Open(kUsageFilePath, platform::MapAccess::ReadWrite, platform::MapSharing::Exclusive);
+    if (mapError != platform::MapError::None) {
+        if (mapError == platform::MapError::InUse) {
+            errno = EBUSY;
+        }
         return false;
     }
     // The size was looked at before; a file that changed since must not be
     // written past its end.
     if (store->file.Size() != sizeof(UsageRecord)) {
         store->file.Close();
+        errno = EBUSY;
         return false;
     }
     store->view = reinterpret_cast<UsageRecord*>(store->file.Data());
@@ -104,24 +119,30 @@ UsageRecord* OpenUsageStatistics()
     if (store == nullptr) {
         return nullptr;
     }
-    const long long size = platform::FileSize(kUsageFilePath);
-    if (size == kUsageFileSize) {
-        if (!OpenUsageFile(store)) {
-            std::fprintf(stderr, "%s cannot be mapped; usage is not counted in this run\n", kUsageFilePath);
-        } else if (store->view->userId[0] == '\0') {
+    std::string bytes;
+    long long size = -1;
+    const int readError = platform::ReadFileStart(kUsageFilePath, kUsageFileSize, bytes, &size);
+    if (readError == ENOENT) {
+        return BeginNewFile(store, {});
+    }
+    if (readError != 0) {
+        NoteFileUnreadable(LearnerFile::UsageCounts, kUsageFilePath, readError);
+        return nullptr;
+    }
+    UsageRecord stored{};
+    std::memcpy(&stored, bytes.data(), std::min(bytes.size(), sizeof stored));
+    if (size == kUsageFileSize && IsUsageRecordInRange(stored)) {
+        if (MapForTheRun(store) != nullptr && store->view->userId[0] == '\0') {
             AssignUserId(store); // a file an older version left without its id
         }
         return store->view;
     }
-    if (size >= 0) {
-        std::fprintf(stderr, "%s has the wrong size; it is made anew\n", kUsageFilePath);
-        if (std::remove(platform::MapPath(kUsageFilePath).c_str()) != 0) {
-            std::fprintf(stderr, "%s cannot be deleted; usage is not counted in this run\n", kUsageFilePath);
-            return nullptr;
-        }
+    const std::string keptId = IntactUserId(bytes);
+    const std::string keptAs = platform::KeepDamagedFileAside(kUsageFilePath, platform::CurrentTimeSeconds());
+    if (keptAs.empty()) {
+        NoteDamagedFileLeftInPlace(LearnerFile::UsageCounts, kUsageFilePath, errno);
+        return nullptr;
     }
-    if (!CreateUsageFile(store) || !OpenUsageFile(store)) {
-        std::fprintf(stderr, "%s cannot be created; usage is not counted in this run\n", kUsageFilePath);
-    }
-    return store->view;
+    NoteDamagedFileKeptAside(LearnerFile::UsageCounts, keptAs, !keptId.empty());
+    return BeginNewFile(store, keptId);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/MappedFile.h"
 
@@ -52,11 +53,12 @@ void ReleaseUsageStore();
 // The mapped record, or null when the file is not mapped.
 UsageRecord* MappedUsageRecord();
 
-// Creates or replaces the file: 768 zero bytes but for a new user id,
-// written whole under a name of its own and then renamed into place, so that
-// no file without its id is ever seen. False when it cannot be written whole
-// (nothing is left then). Leaves the store unmapped.
-bool CreateUsageFile(UsageStore* store);
+// Creates or replaces the file: 768 zero bytes but for the user id (a new
+// one when `userId` is empty), written whole under a name of its own and then
+// renamed into place, so that no file without its id is ever seen and no
+// link at its name is followed. 0, or the errno of the failed write (nothing
+// is left then). Leaves the store unmapped.
+int CreateUsageFile(UsageStore* store, const std::string& userId = {});
 // Maps the existing file read/write, unshared; false (and no view) when it
 // cannot be mapped or its size is not 768 bytes.
 bool OpenUsageFile(UsageStore* store);
@@ -64,8 +66,10 @@ bool OpenUsageFile(UsageStore* store);
 void CloseUsageStore();
 
 // The file part of the run start: opens the file, or creates it with a new
-// user id when it is missing or has the wrong size; a file whose id is empty
-// gets one. Returns the view, or
-// null when the file cannot be opened, created, deleted or mapped; the run
-// then goes on without statistics.
+// user id when it is missing; a file whose id is empty gets one. A damaged
+// file (another size, a field out of range) is never written over: it is
+// renamed aside and a new one begins, keeping its user id when that was
+// intact. Returns the view, or null when the file cannot be read, kept
+// aside, created or mapped; the run then goes on without statistics. Each of
+// these is noted for the learner (data/LearnerFileNotices.h).
 UsageRecord* OpenUsageStatistics();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/Paths.h"
 
@@ -171,6 +172,107 @@ int CreateFreshFile(const std::string& path, unsigned mode)
     }
     ::unlinkat(folder.Get(), name.c_str(), 0);
     return ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes, long long* size)
+{
+    bytes.clear();
+    // O_NONBLOCK: a pipe at the name must not hold the program until a
+    // writer comes; a regular file reads the same with it.
+    Descriptor input(::open(MapPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (input.Get() < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (::fstat(input.Get(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (size != nullptr) {
+        *size = static_cast<long long>(info.st_size);
+    }
+    const auto wanted = static_cast<std::size_t>(info.st_size) < limit ? static_cast<std::size_t>(info.st_size) : limit;
+    bytes.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::read(input.Get(), bytes.data() + got, wanted - got);
+        if (read < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int failure = errno;
+            bytes.clear();
+            return failure;
+        }
+        if (read == 0) {
+            break; // shorter than it said: what is there is what there is
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return 0;
+}
+
+namespace {
+
+std::string DamagedName(const std::string& path, std::int64_t now, int attempt)
+{
+    const auto time = static_cast<std::time_t>(now);
+    std::tm local{};
+    char stamp[32] = "00000000-000000";
+    if (localtime_r(&time, &local) != nullptr) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    }
+    std::string name = path + ".damaged-" + stamp;
+    if (attempt > 1) {
+        name += "-" + std::to_string(attempt);
+    }
+    return name;
+}
+
+// rename() that never replaces what stands at `to`.
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the flag: a hard link is refused when the name
+    // is taken too. A folder cannot be linked; it is left where it is.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int failure = errno;
+        ::unlink(to.c_str());
+        return failure;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string KeepDamagedFileAside(const std::string& path, std::int64_t now)
+{
+    const std::string from = MapPath(path);
+    constexpr int kMostAttempts = 100;
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+        const std::string to = DamagedName(from, now, attempt);
+        const int failure = RenameWithoutReplacing(from, to);
+        if (failure == 0) {
+            return to;
+        }
+        if (failure != EEXIST) {
+            errno = failure;
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& target)

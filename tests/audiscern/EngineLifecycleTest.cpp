@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
+#include "ChildProcess.h"
 #include "ProviderFixture.h"
 #include "ProviderState.h"
 
@@ -81,6 +84,122 @@ TEST_F(ProviderFixture, AnEmptySpeakerProfileCountsAsNone)
     WriteWholeFile(tree.Release() / "my_rec_adapt.dat", "");
     ASSERT_EQ(Create(), RP_OK);
     EXPECT_EQ(CallsNamed("lh_AcModSetSpeakerProfile"), std::vector<std::string>{"lh_AcModSetSpeakerProfile none"});
+}
+
+// Every way the speaker profile can be damaged: a damaged one is kept aside
+// and a fresh one written at close; one that cannot be read is told and
+// never written over; an empty one is none, as it always was.
+TEST_F(ProviderFixture, ADamagedSpeakerProfileIsKeptAsideAndNeverWrittenOver)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool engineFindsItDamaged;
+        int notice; // 0: none
+        int error;
+        bool keptAside;
+        std::string handed; // what the engine was given
+        bool savedAtClose;
+    };
+    const Case cases[] = {
+        {"empty", [](const fs::path& file) { WriteWholeFile(file, ""); }, false, 0, 0, false,
+         "lh_AcModSetSpeakerProfile none", true},
+        {"damaged inside", [](const fs::path& file) { WriteWholeFile(file, "not a profile"); }, true,
+         FileNoticeProfileDamaged, 0, true, "lh_AcModSetSpeakerProfile not a profile", true},
+        {"1 GB sparse",
+         [](const fs::path& file) {
+             WriteWholeFile(file, "");
+             fs::resize_file(file, 1LL << 30);
+         },
+         false, FileNoticeProfileDamaged, 0, true, "lh_AcModSetSpeakerProfile none", true},
+        {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, false,
+         FileNoticeProfileUnreadable, EISDIR, false, "lh_AcModSetSpeakerProfile none", false},
+        {"unreadable (a link to itself)", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+         false, FileNoticeProfileUnreadable, ELOOP, false, "lh_AcModSetSpeakerProfile none", false},
+    };
+    const fs::path profile = tree.Release() / "my_rec_adapt.dat";
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        ResetDoubles();
+        if (item.engineFindsItDamaged) {
+            Script().failingCall = "lh_AcModSetSpeakerProfile";
+            Script().failingAnswer = LH_E_FORMAT;
+        }
+        fs::remove_all(profile);
+        for (const fs::path& copy : KeptCopies(tree.Release(), "my_rec_adapt.dat")) {
+            fs::remove(copy);
+        }
+        item.make(profile);
+        const fs::file_type before = fs::symlink_status(profile).type();
+
+        ASSERT_EQ(Create(), RP_OK);
+
+        EXPECT_EQ(CallsNamed("lh_AcModSetSpeakerProfile"), std::vector<std::string>{item.handed});
+        const std::vector<fs::path> kept = KeptCopies(tree.Release(), "my_rec_adapt.dat");
+        const std::vector<FileNotice> notices = TakeFileNotices();
+        if (item.notice == 0) {
+            EXPECT_TRUE(notices.empty());
+        } else {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, item.notice);
+            EXPECT_EQ(notices[0].error, item.error);
+        }
+        if (item.keptAside) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(fs::path(notices[0].path).filename(), kept[0].filename()) << "the notice says where";
+        } else {
+            EXPECT_TRUE(kept.empty());
+        }
+
+        _rp_Close();
+        if (item.savedAtClose) {
+            EXPECT_FALSE(fs::is_symlink(profile));
+            EXPECT_EQ(ReadWholeFile(profile), "profile v2");
+        } else {
+            EXPECT_EQ(fs::symlink_status(profile).type(), before) << "never written over";
+        }
+    }
+}
+
+// A link at the name the profile used to be written under, or at the
+// profile's own name, is never written through: the profile is made fresh.
+TEST_F(ProviderFixture, TheProfileIsWrittenFreshNeverThroughALink)
+{
+    namespace fs = std::filesystem;
+    const fs::path outside = tree.Root() / "outside";
+    for (const char* linked : {"my_rec_adapt.dat.new", "my_rec_adapt.dat"}) {
+        SCOPED_TRACE(linked);
+        WriteWholeFile(outside, "not ours");
+        fs::remove(tree.Release() / "my_rec_adapt.dat");
+        fs::remove(tree.Release() / "my_rec_adapt.dat.new");
+        fs::create_symlink(outside, tree.Release() / linked);
+        CreateQuietly();
+        _rp_Close();
+        EXPECT_EQ(ReadWholeFile(outside), "not ours");
+        EXPECT_FALSE(fs::is_symlink(tree.Release() / "my_rec_adapt.dat"));
+        EXPECT_EQ(ReadWholeFile(tree.Release() / "my_rec_adapt.dat"), "profile v2");
+    }
+}
+
+// A folder that cannot take the new profile (full, for root too): the
+// earlier profile stays whole and the program hears why.
+TEST_F(ProviderFixture, AProfileThatCannotBeWrittenKeepsTheEarlierOneAndSaysSo)
+{
+    WriteWholeFile(tree.Release() / "my_rec_adapt.dat", "profile v1");
+    const std::string answer = testsupport::RunWithFileSizeLimit(4, [this] {
+        if (Create() != RP_OK) {
+            return std::string("not created");
+        }
+        _rp_Close();
+        std::string told;
+        for (const FileNotice& notice : TakeFileNotices()) {
+            told += std::to_string(notice.kind) + " " + std::to_string(notice.error) + " " + notice.path + "\n";
+        }
+        return told;
+    });
+    EXPECT_EQ(answer, std::to_string(FileNoticeProfileNotSaved) + " " + std::to_string(EFBIG) + " my_rec_adapt.dat\n");
+    EXPECT_EQ(ReadWholeFile(tree.Release() / "my_rec_adapt.dat"), "profile v1");
 }
 
 // A failure at any step of the creation tears the engine down, and every

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         scripted::ResetDoubles();
+        TakeFileNotices(); // an earlier test's
         testsupport::WriteWholeFile(tree.Data() / "model.dat", "acoustic model");
         testsupport::WriteWholeFile(tree.Data() / "zel_1.fcf", "context one");
         testsupport::WriteWholeFile(tree.Data() / "zel_2.fcf", "context two");
@@ -40,6 +42,33 @@ protected:
             }
         }
         return kept;
+    }
+
+    struct FileNotice {
+        int kind;
+        int error;
+        std::string path;
+    };
+    // The provider's file notices not taken yet, oldest first.
+    static std::vector<FileNotice> TakeFileNotices()
+    {
+        std::vector<FileNotice> notices;
+        tagFileNotice notice{};
+        while (_rp_TakeFileNotice(&notice) != 0) {
+            notices.push_back(FileNotice{notice.kind, notice.error, notice.path});
+        }
+        return notices;
+    }
+    // The copies of `name` kept aside as damaged in `folder`.
+    static std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& folder, const std::string& name)
+    {
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0) {
+                copies.push_back(entry.path());
+            }
+        }
+        return copies;
     }
 
     testsupport::InstallationTree tree;

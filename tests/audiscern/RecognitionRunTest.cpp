@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
 #include "ByteFields.h"
+#include "ChildProcess.h"
 #include "ProviderFixture.h"
 #include "ProviderState.h"
 #include "WavRecording.h"
@@ -243,6 +245,58 @@ TEST_F(RecognitionRunTest, TheRecordingIsWrittenWhenTheResultComesAfterCaptureSt
     EXPECT_EQ(wav.substr(38, 4), "data");
     EXPECT_EQ(testsupport::LittleEndianAt(wav, 42, 4), dataLength);
     EXPECT_EQ(testsupport::LittleEndianAt(wav, 46, 2), 100u); // the first sample of the first frame
+}
+
+// A recording takes the place of the earlier one only whole: a link at its
+// name is not written through, and a write that fails (a full disk) leaves
+// the earlier recording and tells why; so does a file where the folder of
+// recordings should be.
+TEST_F(RecognitionRunTest, ARecordingIsWrittenFreshAndAFailedOneLeavesTheEarlierOne)
+{
+    namespace fs = std::filesystem;
+    const std::deque<AdvanceStep> attempt = {{LH_AUDIOCHAIN_EVENT_BOS, 60, 0, 1},
+                                             {LH_AUDIOCHAIN_EVENT_TS_FX | LH_AUDIOCHAIN_EVENT_STOP_AUDIOIN, 2060, 0, 0},
+                                             {LH_AUDIOCHAIN_EVENT_RESULT, 2080, LH_STOPREASON_END_OF_UTTERANCE, 0}};
+    const fs::path folder = tree.Data() / "user_records";
+    const fs::path recording = folder / "attempt.wav";
+    fs::create_directories(folder);
+    TakeFileNotices();
+
+    const fs::path outside = tree.Root() / "outside";
+    WriteWholeFile(outside, "not ours");
+    fs::create_symlink(outside, recording);
+    Run(attempt, "../data/user_records/attempt.wav");
+    EXPECT_EQ(ReadWholeFile(outside), "not ours");
+    EXPECT_FALSE(fs::is_symlink(recording));
+    EXPECT_EQ(ReadWholeFile(recording).substr(0, 4), "RIFF");
+    EXPECT_TRUE(TakeFileNotices().empty());
+
+    WriteWholeFile(recording, "the earlier attempt");
+    const std::string told = testsupport::RunWithFileSizeLimit(200, [this, &attempt] {
+        Run(attempt, "../data/user_records/attempt.wav");
+        std::string notes;
+        for (const FileNotice& notice : TakeFileNotices()) {
+            notes += std::to_string(notice.kind) + " " + std::to_string(notice.error) + " " + notice.path + "\n";
+        }
+        return notes;
+    });
+    EXPECT_EQ(told, std::to_string(FileNoticeRecordingNotSaved) + " " + std::to_string(EFBIG) +
+                        " ../data/user_records/attempt.wav\n");
+    EXPECT_EQ(ReadWholeFile(recording), "the earlier attempt");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path(), recording) << "nothing left behind";
+    }
+
+    fs::remove_all(folder);
+    WriteWholeFile(folder, "a file in the folder's place");
+    for (int again = 0; again < 3; ++again) {
+        Run(attempt, "../data/user_records/attempt.wav");
+    }
+    const std::vector<FileNotice> notices = TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u) << "one trouble, not one per attempt";
+    EXPECT_EQ(notices[0].kind, FileNoticeRecordingNotSaved);
+    EXPECT_EQ(notices[0].error, ENOTDIR);
+    EXPECT_EQ(ReadWholeFile(folder), "a file in the folder's place");
 }
 
 TEST_F(RecognitionRunTest, NoRecordingForAResultWithOrBeforeTheStopOfCapture)

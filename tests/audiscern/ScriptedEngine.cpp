@@ -47,7 +47,7 @@ LH_ERROR Note(const std::string& call, const std::string& detail = {})
     if (g_script.failureReportsError && g_errorCallback != nullptr) {
         g_errorCallback(g_errorUser, 77, "scripted failure", call.c_str());
     }
-    return LH_E_STATE;
+    return g_script.failingAnswer;
 }
 
 LH_OBJ NewObject()

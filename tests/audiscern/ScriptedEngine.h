@@ -34,6 +34,8 @@ struct EngineScript {
     int failingOccurrence = 0;
     // The failing call reports through the engine's error callback.
     bool failureReportsError = false;
+    // What the failing call answers.
+    LH_ERROR failingAnswer = LH_E_STATE;
     std::deque<AdvanceStep> advances;
     std::vector<ScriptedHypothesis> hypotheses;
     std::uint32_t sampleRate = 16000;

@@ -109,3 +109,30 @@ TEST(SpeakerProfileTest, ADamagedProfileIsRefusedAndLeavesTheOldOne)
                                      read, error));
     EXPECT_EQ(read.adaptedMs, 77u);
 }
+
+// Values out of range are damage too: a figure that is no count of
+// milliseconds (negative, wrapped, far beyond a life of speech), a mean no
+// speech has.
+TEST(SpeakerProfileTest, AValueOutOfRangeIsDamage)
+{
+    const std::string mean = "cepstral-mean 47.1 -3.2 0.5 1 2 3 4 5 6 7 8 9 10\n";
+    for (const char* adapted : {"-5", "18446744073709551615", "99999999999999", "12abc", "1e9", "+5", ""}) {
+        SpeakerProfile read;
+        std::string error;
+        EXPECT_FALSE(ParseSpeakerProfile(std::string("quorvellan-speaker-profile 1\nadapted-ms ") + adapted + "\n",
+                                         read, error))
+            << adapted;
+    }
+    for (const char* first : {"1e30", "-1e30", "1001", "nan", "inf"}) {
+        SpeakerProfile read;
+        std::string error;
+        EXPECT_FALSE(ParseSpeakerProfile(std::string("quorvellan-speaker-profile 1\ncepstral-mean ") + first +
+                                             " -3.2 0.5 1 2 3 4 5 6 7 8 9 10\n",
+                                         read, error))
+            << first;
+    }
+    SpeakerProfile read;
+    std::string error;
+    EXPECT_TRUE(ParseSpeakerProfile("quorvellan-speaker-profile 1\nadapted-ms 999999999999\n" + mean, read, error))
+        << error;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,26 @@ public:
     AsrResultView GetAsrResult() override { return AsrResultView{status, text.c_str()}; }
     void Close() override { calls.push_back("Close"); }
     void Destroy() override { calls.push_back("Destroy"); }
+    bool TakeFileNotice(tagFileNotice& notice) override
+    {
+        if (fileNotices.empty()) {
+            return false;
+        }
+        notice = fileNotices.front();
+        fileNotices.pop_front();
+        return true;
+    }
+
+    // A trouble with the learner's files for the program to take.
+    void AddFileNotice(int kind, int error, const std::string& path)
+    {
+        tagFileNotice notice{};
+        notice.kind = kind;
+        notice.error = error;
+        std::strncpy(notice.path, path.c_str(), sizeof notice.path - 1);
+        fileNotices.push_back(notice);
+    }
+    std::deque<tagFileNotice> fileNotices;
 
     bool Called(const std::string& call) const
     {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -18,12 +19,15 @@
 #include "ScriptedRecognitionFront.h"
 #include "TempFolder.h"
 #include "app/QuorvellanApp.h"
+#include "data/LearnerFileNotices.h"
 #include "data/ProgressStore.h"
 #include "events/EventRoad.h"
 #include "events/IEventHandler.h"
 #include "events/Messages.h"
 #include "platform/Backend.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
+#include "platform/Text.h"
 #include "platform/VirtualTime.h"
 
 using testsupport::InstallationTree;
@@ -199,6 +203,86 @@ TEST_F(StartupTest, AnExistingRecordsFolderIsLeftAlone)
     platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
     platform::PumpPendingMessages();
     application.ExitInstance();
+}
+
+// A start with the learner's files damaged: once the window is up, right
+// after the microphone notice, one message box says what became of each and
+// where the old files are now.
+TEST_F(StartupTest, DamagedLearnerFilesAreToldInOneBoxAfterTheMicrophoneNotice)
+{
+    WriteWholeFile(tree.Data() / "persist.dat", "");
+    WriteWholeFile(tree.Data() / "statistic.bin", "half a record");
+    WriteWholeFile(tree.Data() / "user_records", "a file in the folder's place");
+    auto scripted = std::make_unique<ScriptedRecognitionFront>();
+    ScriptedRecognitionFront* front = scripted.get();
+    front->microphone = false;
+    front->AddFileNotice(FileNoticeProfileDamaged, 0, "my_rec_adapt.dat.damaged-20120516-080000");
+    InstallRecognitionFront(std::move(scripted));
+    ResetLearnerFileNotices();
+    platform::ClearShownMessageBoxes();
+
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"本程序要配套耳麦才能进行语音识别!");
+    const std::u16string& told = boxes[1].text;
+    EXPECT_EQ(boxes[1].caption, u"Quorvellan");
+    std::filesystem::path keptProgress;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Data())) {
+        if (entry.path().filename().string().rfind("persist.dat.damaged-", 0) == 0) {
+            keptProgress = entry.path();
+        }
+    }
+    ASSERT_FALSE(keptProgress.empty());
+    for (const std::u16string& part :
+         {u"学习进度文件已损坏，原文件已改名保存为：\n" + platform::Utf8ToUtf16(keptProgress.string()) +
+              u"\n学习进度已从头开始。",
+          std::u16string(u"使用统计文件已损坏，原文件已改名保存为：\n"),
+          u"语音档案文件已损坏，原文件已改名保存为：\n" +
+              platform::Utf8ToUtf16((tree.Release() / "my_rec_adapt.dat.damaged-20120516-080000").string()) +
+              u"\n语音识别将重新适应您的声音。",
+          u"无法写入录音文件夹（此处是一个文件，而不是文件夹）：\n" +
+              platform::Utf8ToUtf16((tree.Data() / "user_records").string())}) {
+        EXPECT_NE(told.find(part), std::u16string::npos) << platform::Utf16ToUtf8(part) << "\nin\n"
+                                                         << platform::Utf16ToUtf8(told);
+    }
+
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    application.ExitInstance();
+    InstallRecognitionFront(nullptr);
+}
+
+// What the speech side meets during the run (a recording that cannot be
+// written) is told after that recognition, once for the run.
+TEST_F(StartupTest, ARecordingThatCannotBeKeptIsToldOncePerRun)
+{
+    auto scripted = std::make_unique<ScriptedRecognitionFront>();
+    ScriptedRecognitionFront* front = scripted.get();
+    InstallRecognitionFront(std::move(scripted));
+    ResetLearnerFileNotices();
+    CQuorvellanApp application;
+    ASSERT_TRUE(application.InitInstance());
+    platform::ClearShownMessageBoxes();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        front->AddFileNotice(FileNoticeRecordingNotSaved, ENOSPC, "../data/user_records/attempt.wav");
+        platform::PostMessage(MainWindow, UM_ASR_RESULT, 0, 0);
+        platform::PumpPendingMessages();
+    }
+
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"无法写入录音文件夹（磁盘空间已满）：\n" +
+                                 platform::Utf8ToUtf16((tree.Data() / "user_records" / "attempt.wav").string()) +
+                                 u"\n本次的录音不会保存，以前保存的内容不受影响。");
+    platform::PostMessage(MainWindow, UM_QUIT, 0, 0);
+    platform::PumpPendingMessages();
+    application.ExitInstance();
+    InstallRecognitionFront(nullptr);
+    RecognitionFrontCreated = false;
 }
 
 TEST_F(StartupTest, AnUpgradeFlagThatIsNotSetMeansANormalStart)

@@ -116,8 +116,12 @@ TEST_F(UsageReportTest, AUserIdThatFillsItsWholeFieldEndsAtTheFieldAndTheReportS
     UsageRecord record = SampleRecord();
     std::memset(record.userId, 'u', sizeof record.userId); // no NUL at all
     record.micState = 0x7FFFFFFF;
-    WriteRecord(record);
-    ASSERT_NE(OpenUsageStatistics(), nullptr);
+    // A file that held these would be kept aside as damaged: they are put
+    // into the mapped record, as a writer that went wrong would.
+    WriteRecord(SampleRecord());
+    UsageRecord* mapped = OpenUsageStatistics();
+    ASSERT_NE(mapped, nullptr);
+    *mapped = record;
 
     UsageReport report;
     report.BuildUsageReport();

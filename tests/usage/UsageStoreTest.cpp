@@ -1,7 +1,15 @@
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <random>
 #include <regex>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "UsageFixture.h"
+#include "data/LearnerFileNotices.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "usage/UsageRecord.h"
 #include "usage/UsageReport.h"
 #include "usage/UserId.h"
@@ -39,20 +47,154 @@ TEST_F(UsageStoreTest, AMissingFileIsCreatedZeroedButForANewUserId)
     EXPECT_EQ(std::string(bytes.c_str()), id) << "the id is in the file";
 }
 
-TEST_F(UsageStoreTest, AFileOfAnotherSizeIsMadeAnewWithANewUserId)
+// Every way the statistics file can be damaged: it is never written over
+// but kept aside, a new file begins (with the old user id when that was
+// intact), the learner is told where the old one is, and nothing out of
+// range is used.
+TEST_F(UsageStoreTest, ADamagedFileIsKeptAsideAndANewOneBegins)
 {
-    for (std::size_t size : {std::size_t{0}, std::size_t{767}, std::size_t{769}, std::size_t{1536}}) {
-        WriteWholeFile(UsageFile(), std::string(size, '\x5A'));
+    UsageRecord learners{};
+    std::strcpy(learners.userId, "demo@@@@{X}");
+    learners.timesSelected[0] = 4;
+    learners.reportPending = 1;
+    const std::string whole(reinterpret_cast<const char*>(&learners), sizeof learners);
+    auto withField = [whole](std::size_t offset, const void* value, std::size_t size) {
+        std::string bytes = whole;
+        std::memcpy(bytes.data() + offset, value, size);
+        return bytes;
+    };
+    const std::int32_t seven = 7;
+    const std::int64_t beforeNineteenSeventy = -5;
+    const std::int32_t negative = -675101021;
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+        bool keptAside;
+        const char* idBegins; // null: no statistics in this run
+        std::u16string told;
+    };
+    auto write = [](std::string bytes) {
+        return [bytes](const std::filesystem::path& file) { WriteWholeFile(file, bytes); };
+    };
+    const Case cases[] = {
+        {"empty", write(""), true, "morquent", u"使用统计文件已损坏，原文件已改名保存为：\n"},
+        {"cut in half, its user id whole", write(whole.substr(0, 384)), true, "demo@@@@{X}",
+         u"其中完好的部分已保留，其余使用统计已从头开始。"},
+        {"a byte too long", write(whole + "Z"), true, "demo@@@@{X}", u"其中完好的部分已保留"},
+        {"1 GB sparse of zeros",
+         [](const std::filesystem::path& file) {
+             WriteWholeFile(file, "");
+             std::filesystem::resize_file(file, 1LL << 30);
+         },
+         true, "morquent", u"使用统计已从头开始"},
+        {"random bytes of the right size",
+         [](const std::filesystem::path& file) {
+             std::mt19937 random(20120516);
+             std::string bytes(768, '\0');
+             for (char& byte : bytes) {
+                 byte = static_cast<char>(random() & 0xFF);
+             }
+             WriteWholeFile(file, bytes);
+         },
+         true, "morquent", u"\n使用统计已从头开始。"},
+        {"a user id without its end", write(std::string(768, 'Z')), true, "morquent", u"\n使用统计已从头开始。"},
+        {"a microphone state of 7", write(withField(offsetof(UsageRecord, micState), &seven, 4)), true, "demo@@@@{X}",
+         u"其中完好的部分已保留"},
+        {"a time before 1970", write(withField(offsetof(UsageRecord, begin), &beforeNineteenSeventy, 8)), true,
+         "demo@@@@{X}", u"其中完好的部分已保留"},
+        {"a count of -675101021", write(withField(offsetof(UsageRecord, timesSelected), &negative, 4)), true,
+         "demo@@@@{X}", u"其中完好的部分已保留"},
+        {"a report flag of 7", write(withField(offsetof(UsageRecord, reportPending), &seven, 4)), true,
+         "demo@@@@{X}", u"其中完好的部分已保留"},
+        {"a folder",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file / "inside"); }, false,
+         nullptr, u"无法读取使用统计文件（此处是一个文件夹）：\n"},
+        {"unreadable (a link to itself)",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink(file.filename(), file); }, false,
+         nullptr, u"无法读取使用统计文件（链接无法打开）：\n"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        ResetLearnerFileNotices();
+        std::filesystem::remove_all(UsageFile());
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Data())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        item.damage(UsageFile());
+        const std::filesystem::file_type before = std::filesystem::symlink_status(UsageFile()).type();
 
         UsageRecord* record = OpenUsageStatistics();
 
-        ASSERT_NE(record, nullptr) << size;
-        const std::string bytes = ReadWholeFile(UsageFile());
-        EXPECT_EQ(bytes.size(), 768u) << size;
-        EXPECT_TRUE(AllZeroAfterUserId(bytes)) << size;
-        EXPECT_EQ(std::string(record->userId).substr(0, 8), "morquent") << size;
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Data())) {
+            if (entry.path().filename().string().rfind("statistic.bin.damaged-", 0) == 0) {
+                kept.push_back(entry.path());
+            }
+        }
+        const std::u16string told = TakeLearnerFileNotices();
+        EXPECT_NE(told.find(item.told), std::u16string::npos) << platform::Utf16ToUtf8(told);
+        if (item.keptAside) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_NE(told.find(platform::Utf8ToUtf16(kept[0].string())), std::u16string::npos)
+                << "where the old file is";
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(std::filesystem::symlink_status(UsageFile()).type(), before) << "left as it was";
+        }
+        if (item.idBegins == nullptr) {
+            EXPECT_EQ(record, nullptr);
+        } else {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(std::string(record->userId).rfind(item.idBegins, 0), 0u) << record->userId;
+            EXPECT_EQ(record->micState, 0);
+            EXPECT_EQ(record->begin, 0);
+            EXPECT_EQ(record->timesSelected[0], 0);
+            EXPECT_EQ(record->reportPending, 0);
+            EXPECT_EQ(std::filesystem::file_size(UsageFile()), 768u);
+        }
         ReleaseUsageStore();
     }
+    ResetLearnerFileNotices();
+}
+
+// Counts at their limit stay there: a lesson chosen once more, or studied
+// for another minute, must not wrap the stored count to a negative one.
+TEST_F(UsageStoreTest, CountsAtTheirLimitStayThere)
+{
+    UsageRecord stored{};
+    std::strcpy(stored.userId, "demo@@@@{X}");
+    stored.timesSelected[0] = INT_MAX;
+    stored.secondsStudied[0] = INT_MAX - 10;
+    stored.secondsStudied[1] = 5;
+    WriteRecord(stored);
+
+    ASSERT_NE(OpenUsageStatistics(), nullptr);
+    RecordLessonSelected(1);
+    const long long now = platform::CurrentTimeSeconds();
+    AddStudySecondsSince(1, now - 60);
+    AddStudySecondsSince(2, now - (1LL << 40)); // a clock that jumped decades
+    CloseUsageStore();
+
+    const UsageRecord record = ReadRecord();
+    EXPECT_EQ(record.timesSelected[0], INT_MAX);
+    EXPECT_EQ(record.secondsStudied[0], INT_MAX);
+    EXPECT_EQ(record.secondsStudied[1], INT_MAX);
+}
+
+// A Data folder that cannot take the new file (full, for root too): the run
+// goes without statistics and the learner hears it once.
+TEST_F(UsageStoreTest, AFolderThatCannotBeWrittenIsSaid)
+{
+    const std::string answer = testsupport::RunWithFileSizeLimit(100, [] {
+        ResetLearnerFileNotices();
+        const bool counted = OpenUsageStatistics() != nullptr;
+        return std::string(counted ? "counted" : "not counted") + "\n" +
+               platform::Utf16ToUtf8(TakeLearnerFileNotices());
+    });
+    EXPECT_EQ(answer.substr(0, answer.find('\n')), "not counted");
+    EXPECT_NE(answer.find("无法写入使用统计文件（磁盘空间已满）"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("本次的使用统计不会保存，以前保存的内容不受影响。"), std::string::npos) << answer;
+    EXPECT_TRUE(std::filesystem::is_empty(tree.Data())) << "nothing left behind";
 }
 
 TEST_F(UsageStoreTest, AFileOfTheRightSizeKeepsItsValuesAndItsUserId)
@@ -213,20 +355,23 @@ TEST_F(UsageStoreTest, TheRunStartStampsTheBeginAndClearsTheCountersWhenNoReport
 }
 
 // The file is made whole, with its user id, before it takes its name: a run
-// ended at any moment leaves no file, or one with its id. A half-made copy
-// an ended run left beside it is of no account.
+// ended at any moment leaves no file, or one with its id. A link at the
+// name an older version wrote through is not followed.
 TEST_F(UsageStoreTest, TheFileAppearsOnlyWholeWithItsUserId)
 {
-    WriteWholeFile(tree.Data() / "statistic.bin.new", "half");
+    const std::filesystem::path outside = tree.Root() / "outside";
+    WriteWholeFile(outside, "not ours");
+    std::filesystem::create_symlink(outside, tree.Data() / "statistic.bin.new");
 
-    ASSERT_TRUE(CreateUsageFile(GetUsageStore()));
+    ASSERT_EQ(CreateUsageFile(GetUsageStore()), 0);
 
     const std::string bytes = ReadWholeFile(UsageFile());
     ASSERT_EQ(bytes.size(), 768u);
     EXPECT_EQ(std::string(bytes.c_str()).substr(0, 8), "morquent") << "the id is there before the file is mapped";
     EXPECT_TRUE(std::regex_match(std::string(bytes.c_str()).substr(8), kGuid));
     EXPECT_TRUE(AllZeroAfterUserId(bytes));
-    EXPECT_FALSE(std::filesystem::exists(tree.Data() / "statistic.bin.new"));
+    EXPECT_EQ(ReadWholeFile(outside), "not ours");
+    EXPECT_FALSE(std::filesystem::is_symlink(UsageFile()));
 }
 
 // A file that an earlier version left without a user id gets one, instead of

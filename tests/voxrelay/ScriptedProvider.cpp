@@ -200,4 +200,10 @@ int _rp_RecognizeWithMemory(const short*, int)
     return g_created.load() ? RP_OK : RP_NOT_CREATED;
 }
 
+// The scripted provider keeps no files of the learner's.
+int _rp_TakeFileNotice(tagFileNotice*)
+{
+    return 0;
+}
+
 } // extern "C"

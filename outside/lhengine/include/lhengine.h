@@ -140,7 +140,11 @@ QUORVELLAN_EXPORT LH_ERROR lh_CreateStreamLogger(LH_COMPONENT component, LH_TIME
 QUORVELLAN_EXPORT LH_ERROR lh_CreateAcMod(LH_COMPONENT asr, const StreamInterface* streamInterface, void* stream,
                                           const void* settings, LH_OBJ* acousticModel);
 QUORVELLAN_EXPORT LH_ERROR lh_AcModBorrowInfo(LH_OBJ acousticModel, const LH_ACMOD_INFO** info);
-// A null stream starts without a profile.
+// The largest speaker profile: a stream that holds more is no profile.
+inline constexpr std::size_t LH_SPEAKER_PROFILE_MAX_BYTES = 64 * 1024;
+// A null stream starts without a profile. A stream that is not a whole
+// profile of values in range (or is larger than the limit) answers
+// LH_E_FORMAT and the model starts without one.
 QUORVELLAN_EXPORT LH_ERROR lh_AcModSetSpeakerProfile(LH_OBJ acousticModel, const StreamInterface* streamInterface,
                                                      void* stream, const void* settings);
 QUORVELLAN_EXPORT LH_ERROR lh_AcModGetAccumSpeakerProfileAdaptTime(LH_OBJ acousticModel, std::uint32_t* timeMs);

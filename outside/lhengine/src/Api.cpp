@@ -219,7 +219,15 @@ LH_ERROR lh_AcModSetSpeakerProfile(LH_OBJ acousticModel, const StreamInterface* 
         return model->Owner().Fail(LH_E_ARGUMENT, "the speaker profile's stream is incomplete");
     }
     std::string text;
-    if (!TakeStreamText(*streamInterface, stream, text)) {
+    const bool read = ReadWholeStream(*streamInterface, stream, text, LH_SPEAKER_PROFILE_MAX_BYTES);
+    const bool tooLarge = text.size() > LH_SPEAKER_PROFILE_MAX_BYTES;
+    streamInterface->close(stream, 0);
+    if (tooLarge) {
+        data.profile = SpeakerProfile{};
+        return model->Owner().Fail(LH_E_FORMAT, "the speaker profile is damaged; starting without one",
+                                   "larger than any profile");
+    }
+    if (!read) {
         data.profile = SpeakerProfile{};
         return model->Owner().Fail(LH_E_IO, "the speaker profile could not be read");
     }

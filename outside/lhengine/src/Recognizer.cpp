@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Saturating.h"
+
 namespace lhengine {
 
 LH_ERROR Recognizer::UseModel(const std::shared_ptr<ModelData>& model)
@@ -80,7 +82,8 @@ void Recognizer::EndUtterance(std::uint32_t endTimeMs)
         std::vector<float> mean = m_core.CepstralMean();
         if (!mean.empty()) {
             m_model->profile.cepstralMean = std::move(mean);
-            m_model->profile.adaptedMs += endTimeMs > m_utteranceStartMs ? endTimeMs - m_utteranceStartMs : 0;
+            const std::uint64_t heardMs = endTimeMs > m_utteranceStartMs ? endTimeMs - m_utteranceStartMs : 0;
+            m_model->profile.adaptedMs = platform::SaturatingAdd(m_model->profile.adaptedMs, heardMs);
         }
     }
 }

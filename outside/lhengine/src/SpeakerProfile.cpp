@@ -11,6 +11,20 @@ namespace lhengine {
 namespace {
 
 constexpr std::size_t kCepstralSize = 13;
+// No speaker talks for thirty years; a larger figure is not a count.
+constexpr std::uint64_t kMostAdaptedMs = 1000000000000ULL;
+// Cepstral means of speech stay far inside this; a value beyond it would
+// throw the next utterances' normalisation off.
+constexpr float kLargestCepstralMean = 1000.0F;
+
+bool ParseAdaptedMs(const std::string& field, std::uint64_t& adaptedMs)
+{
+    if (field.empty() || field.size() > 13 || field.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    adaptedMs = std::strtoull(field.c_str(), nullptr, 10);
+    return adaptedMs <= kMostAdaptedMs;
+}
 
 } // namespace
 
@@ -33,12 +47,16 @@ bool ParseSpeakerProfile(std::string_view text, SpeakerProfile& profile, std::st
         }
         std::vector<std::string> fields = SplitWords(line);
         if (fields[0] == "adapted-ms" && fields.size() == 2) {
-            parsed.adaptedMs = std::strtoull(fields[1].c_str(), nullptr, 10);
+            if (!ParseAdaptedMs(fields[1], parsed.adaptedMs)) {
+                error = "adapted time out of range";
+                return false;
+            }
         } else if (fields[0] == "cepstral-mean" && fields.size() == kCepstralSize + 1) {
             for (std::size_t index = 1; index < fields.size(); ++index) {
                 char* end = nullptr;
                 const float value = std::strtof(fields[index].c_str(), &end);
-                if (end == fields[index].c_str() || *end != '\0' || !std::isfinite(value)) {
+                if (end == fields[index].c_str() || *end != '\0' || !std::isfinite(value) ||
+                    std::fabs(value) > kLargestCepstralMean) {
                     error = "damaged cepstral mean";
                     return false;
                 }
