@@ -34,9 +34,33 @@ void NavigationController::StartListening()
 
 void NavigationController::OnStart(const StartEvent&)
 {
-    LoadCourseList();
+    const CourseListResult read = LoadCourseList();
     Frame().ShowPage(kModeNavigation);
+    TellCourseListProblemOnce(read);
     StartListening();
+}
+
+// A list that is missing or damaged would show no lesson, or not all of
+// them, and say nothing: the learner is told once a run what is wrong.
+void NavigationController::TellCourseListProblemOnce(CourseListResult result)
+{
+    if (result == CourseListResult::Ok || m_courseListProblemTold) {
+        return;
+    }
+    const char16_t* text = u"课程列表文件已损坏，请重新安装。";
+    switch (result) {
+    case CourseListResult::Ok:
+    case CourseListResult::Damaged:
+        break;
+    case CourseListResult::Missing:
+        text = u"找不到课程列表文件，请重新安装。";
+        break;
+    case CourseListResult::Unreadable:
+        text = u"无法打开课程列表文件，请重新安装。";
+        break;
+    }
+    m_courseListProblemTold = true;
+    platform::ShowSystemMessageBox(MainWindow, text, u"Quorvellan", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void NavigationController::OnAsrEnd(const AsrEndEvent&)
