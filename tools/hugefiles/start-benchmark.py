@@ -4,8 +4,8 @@ installation in which one file is huge (1 GiB, all but its first bytes a hole,
 or a thirty-minute 44.1 kHz stereo microphone file), and is sent SIGTERM the
 moment it holds its single-instance lock, in the middle of its start. One line
 a case: seconds to the lock, seconds from the signal to its end (the rest of
-the start, then the quit road), its exit code, peak resident memory and the
-bytes it read.
+the start, then the quit road), its exit code (-9: still going after a minute,
+ended), peak resident memory and the bytes it read.
 
     tools/hugefiles/start-benchmark.py [build folder]
 """
@@ -18,6 +18,8 @@ import tempfile
 import time
 
 GIB = 1 << 30
+# A start still going after this long is ended (SIGKILL) and shown as such.
+LIMIT_SECONDS = 60
 
 
 def huge(path):
@@ -59,11 +61,17 @@ def run(tree, lock):
     while not os.listdir(lock):
         if os.waitpid(pid, os.WNOHANG)[0] == pid:
             return None
+        if time.monotonic() - started > LIMIT_SECONDS:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            return None
         time.sleep(0.002)
     locked = time.monotonic()
     os.kill(pid, signal.SIGTERM)
     # Waited for without being reaped, so that what it read can still be seen.
     while os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
+        if time.monotonic() - started > LIMIT_SECONDS:
+            os.kill(pid, signal.SIGKILL)
         time.sleep(0.002)
     ended = time.monotonic()
     read = bytes_read(pid)
@@ -107,7 +115,7 @@ def main():
             if kept is not None:
                 shutil.copyfile(kept, path)
             if result is None:
-                print(f"{name:40} did not start")
+                print(f"{name:40} no lock within {LIMIT_SECONDS} s")
                 continue
             to_lock, to_end, code, rss_kb, read = result
             print(f"{name:40} {to_lock:9.3f} {to_end:9.3f} {code:4} {rss_kb / 1024:11.1f} {read / 1e6:8.1f}")
