@@ -24,6 +24,23 @@ void RestartTimerProc(HWND window, UINT, UINT_PTR timerId, DWORD)
     }
 }
 
+// What the learner is told of a course list that could not be read whole;
+// null for one that could.
+const char16_t* CourseListProblem(CourseListResult result)
+{
+    switch (result) {
+    case CourseListResult::Missing:
+        return u"找不到课程列表文件，请重新安装。";
+    case CourseListResult::Unreadable:
+        return u"无法打开课程列表文件，请重新安装。";
+    case CourseListResult::Damaged:
+        return u"课程列表文件已损坏，请重新安装。";
+    case CourseListResult::Ok:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void NavigationController::StartListening()
@@ -44,20 +61,9 @@ void NavigationController::OnStart(const StartEvent&)
 // them, and say nothing: the learner is told once a run what is wrong.
 void NavigationController::TellCourseListProblemOnce(CourseListResult result)
 {
-    if (result == CourseListResult::Ok || m_courseListProblemTold) {
+    const char16_t* text = CourseListProblem(result);
+    if (text == nullptr || m_courseListProblemTold) {
         return;
-    }
-    const char16_t* text = u"课程列表文件已损坏，请重新安装。";
-    switch (result) {
-    case CourseListResult::Ok:
-    case CourseListResult::Damaged:
-        break;
-    case CourseListResult::Missing:
-        text = u"找不到课程列表文件，请重新安装。";
-        break;
-    case CourseListResult::Unreadable:
-        text = u"无法打开课程列表文件，请重新安装。";
-        break;
     }
     m_courseListProblemTold = true;
     platform::ShowSystemMessageBox(MainWindow, text, u"Quorvellan", platform::MB_OK | platform::MB_ICONWARNING);
