@@ -25,6 +25,23 @@ void RestartTimerProc(HWND window, UINT, UINT_PTR timerId, DWORD)
     }
 }
 
+// What the learner is told of a course list that could not be read whole;
+// null for one that could.
+const char16_t* CourseListProblem(CourseListResult result)
+{
+    switch (result) {
+    case CourseListResult::Missing:
+        return u"找不到课程列表文件，请重新安装。";
+    case CourseListResult::Unreadable:
+        return u"无法打开课程列表文件，请重新安装。";
+    case CourseListResult::Damaged:
+        return u"课程列表文件已损坏，请重新安装。";
+    case CourseListResult::Ok:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void NavigationController::StartListening()
@@ -35,9 +52,22 @@ void NavigationController::StartListening()
 
 void NavigationController::OnStart(const StartEvent&)
 {
-    LoadCourseList();
+    const CourseListResult read = LoadCourseList();
     Frame().ShowPage(kModeNavigation);
+    TellCourseListProblemOnce(read);
     StartListening();
+}
+
+// A list that is missing or damaged would show no lesson, or not all of
+// them, and say nothing: the learner is told once a run what is wrong.
+void NavigationController::TellCourseListProblemOnce(CourseListResult result)
+{
+    const char16_t* text = CourseListProblem(result);
+    if (text == nullptr || m_courseListProblemTold) {
+        return;
+    }
+    m_courseListProblemTold = true;
+    platform::ShowSystemMessageBox(MainWindow, text, u"Quorvellan", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void NavigationController::OnAsrEnd(const AsrEndEvent&)

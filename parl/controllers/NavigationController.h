@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/CourseListFile.h"
 #include "events/IEventHandler.h"
 
 // Mode 2: the course list. It keeps a recognition running in the context
@@ -23,7 +24,10 @@ public:
     void StartListening();
 
 private:
+    void TellCourseListProblemOnce(CourseListResult result);
+
     std::uint64_t m_listeningSince = 0;
+    bool m_courseListProblemTold = false;
 };
 
 // Timer of the main window that restarts the course list's recognition after

@@ -168,10 +168,11 @@ LessonLoadResult LessonData::Load(int lesson)
     char path[260];
     std::snprintf(path, sizeof path, "../data/zel_%d.bin", lesson);
     const std::byte* view = MapLessonFile(lesson);
-    if (!m_file.IsOpen()) {
-        return platform::FileExists(path) ? LessonLoadResult::Unreadable : LessonLoadResult::Missing;
+    const bool tooLarge = m_mapError == platform::MapError::TooLarge;
+    if (!m_file.IsOpen() && !tooLarge) {
+        return m_mapError == platform::MapError::NotFound ? LessonLoadResult::Missing : LessonLoadResult::Unreadable;
     }
-    std::string reason;
+    std::string reason = tooLarge ? "larger than a lesson file may be" : "";
     if (view == nullptr || !ValidateLessonImage(view, m_file.Size(), reason)) {
         m_lastError = u"第" + platform::ToUtf16(lesson) + u"课的课程文件已损坏，请重新安装。";
         std::fprintf(stderr, "Lesson file %s refused: %s\n", path, reason.empty() ? "empty" : reason.c_str());
@@ -193,9 +194,9 @@ const std::byte* LessonData::MapLessonFile(int lesson)
 {
     char path[260];
     std::snprintf(path, sizeof path, "../data/zel_%d.bin", lesson);
-    const platform::MapError error = m_file.Open(path, platform::MapAccess::ReadOnly, platform::MapSharing::Exclusive);
-    if (error != platform::MapError::None) {
-        m_lastError = error == platform::MapError::NotFound
+    m_mapError = m_file.Open(path, platform::MapAccess::ReadOnly, platform::MapSharing::Exclusive, kLargestLessonFile);
+    if (m_mapError != platform::MapError::None) {
+        m_lastError = m_mapError == platform::MapError::NotFound
                           ? u"找不到第" + platform::ToUtf16(lesson) + u"课的课程文件，请重新安装。"
                           : u"无法打开第" + platform::ToUtf16(lesson) + u"课的课程文件。";
         return nullptr;

@@ -52,6 +52,7 @@ private:
     void IndexDialogs();
 
     platform::MappedFile m_file;
+    platform::MapError m_mapError = platform::MapError::None;
     std::u16string m_lastError;
 };
 

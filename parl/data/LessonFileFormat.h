@@ -51,6 +51,9 @@ inline constexpr int kLargestLessonNumber = 9999;
 inline constexpr int kLargestRecordCount = 100000; // key sentences; dialog lines
 inline constexpr int kLargestSentenceNumber = 100000; // number and sortKey, from 0
 inline constexpr int kLargestMsPerChar = 10000; // from 0, which shows the text at once
+// A lesson of the most records the bounds allow, with their texts, stays
+// under this; the reader refuses a larger file before mapping it.
+inline constexpr std::uint64_t kLargestLessonFile = 16u << 20;
 
 static_assert(sizeof(LessonHeader) == 4108);
 static_assert(offsetof(LessonHeader, title1) == 4);

@@ -6,9 +6,9 @@
 std::vector<std::u16string> CourseTitles;
 std::vector<CourseEntry> CourseList;
 
-void LoadCourseList()
+CourseListResult LoadCourseList()
 {
-    CourseTitles = ReadCourseTitles("../data/course_list.txt", kMaxCourseTitles);
+    const CourseListResult result = ReadCourseList("../data/course_list.txt", kMaxCourseTitles, CourseTitles);
     CourseList.clear();
     ProgressStore* store = GetProgressStore();
     for (std::size_t index = 0; index < CourseTitles.size(); ++index) {
@@ -19,4 +19,5 @@ void LoadCourseList()
         entry.enabled = lesson <= kInstalledLessons ? 1 : 0;
         CourseList.push_back(entry);
     }
+    return result;
 }

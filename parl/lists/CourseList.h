@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CourseListFile.h"
 #include "platform/Types.h"
 
 inline constexpr int kMaxCourseTitles = 60;
@@ -20,6 +21,7 @@ struct CourseEntry {
 extern std::vector<std::u16string> CourseTitles;
 extern std::vector<CourseEntry> CourseList;
 
-// Reads "../data/course_list.txt" into CourseTitles and rebuilds CourseList;
-// a missing file gives an empty list.
-void LoadCourseList();
+// Reads "../data/course_list.txt" into CourseTitles and rebuilds CourseList
+// with the titles that could be read (none for a missing file); answers how
+// the reading went.
+CourseListResult LoadCourseList();

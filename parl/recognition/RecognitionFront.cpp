@@ -14,7 +14,7 @@ public:
     bool Create(HWND) override { return false; }
     void SetWavFileName(const char*) override {}
     void StopAsr() override {}
-    int SetContext(const char*) override { return -1; }
+    int SetContext(const char*) override { return kRecognitionDown; }
     void StartupAsr() override {}
     AsrResultView GetAsrResult() override { return {}; }
     void Close() override {}

@@ -25,6 +25,8 @@ public:
     virtual bool Create(HWND mainWindow) = 0;
     virtual void SetWavFileName(const char* path) = 0;
     virtual void StopAsr() = 0;
+    // Loads the context file at `path` for the next recognitions: one of the
+    // answers below.
     virtual int SetContext(const char* path) = 0;
     virtual void StartupAsr() = 0;
     virtual AsrResultView GetAsrResult() = 0;
@@ -37,7 +39,20 @@ public:
         static_cast<void>(notice);
         return false;
     }
+
+    // Whether the learner has been told that recognition cannot go on: once
+    // a run, whichever context fails after that.
+    bool recognitionProblemTold = false;
 };
+
+// What SetContext answers.
+inline constexpr int kContextLoaded = 0;
+// The context file is missing, unreadable or damaged; the engine was torn
+// down with it and every later recognition fails at once.
+inline constexpr int kContextRefused = -1;
+// The engine was not running (it could not be built, or an earlier context
+// brought it down): nothing was loaded.
+inline constexpr int kRecognitionDown = -2;
 
 RecognitionFront& TheRecognitionFront();
 void InstallRecognitionFront(std::unique_ptr<RecognitionFront> front);

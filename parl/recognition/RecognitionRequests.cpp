@@ -9,6 +9,7 @@
 #include "events/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
+#include "platform/Text.h"
 #include "recognition/RecognitionFront.h"
 #include "usage/UsageRecord.h"
 
@@ -17,6 +18,27 @@ bool IsMicrophoneAvailable()
     return TheRecognitionFront().IsMicrophoneAvailable();
 }
 
+namespace {
+
+// A context that cannot be loaded leaves recognition off for the rest of the
+// run: the microphone greys and every attempt fails. The learner is told
+// why, once.
+void TellRecognitionProblemOnce(RecognitionFront& front, int loaded, const char* contextName)
+{
+    if (loaded == kContextLoaded || front.recognitionProblemTold) {
+        return;
+    }
+    front.recognitionProblemTold = true;
+    const std::u16string text =
+        loaded == kContextRefused
+            ? u"语音识别文件“" + platform::Utf8ToUtf16(contextName) +
+                  u".fcf”无法读取或已损坏，本次运行中将无法进行语音识别。请重新安装。"
+            : std::u16string(u"语音识别引擎无法启动，本次运行中将无法进行语音识别。请重新安装。");
+    platform::ShowSystemMessageBox(MainWindow, text, u"Quorvellan", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+} // namespace
+
 void StartRecognition(const char* contextName)
 {
     RecognitionFront& front = TheRecognitionFront();
@@ -24,7 +46,7 @@ void StartRecognition(const char* contextName)
         char path[260];
         std::snprintf(path, sizeof path, "../data/context/%s.fcf", contextName);
         front.StopAsr();
-        front.SetContext(path);
+        TellRecognitionProblemOnce(front, front.SetContext(path), contextName);
         front.StartupAsr();
         return;
     }

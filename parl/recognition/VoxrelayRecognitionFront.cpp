@@ -1,5 +1,6 @@
 #include "recognition/VoxrelayRecognitionFront.h"
 
+#include "Audiscern.h"
 #include "Tapedeck.h"
 #include "Voxrelay.h"
 #include "events/Messages.h"
@@ -17,7 +18,16 @@ public:
 
     void SetWavFileName(const char* path) override { CVoxrelay::Instance().set_wav_file_name(path); }
     void StopAsr() override { CVoxrelay::Instance().StopAsr(); }
-    int SetContext(const char* path) override { return CVoxrelay::Instance().SetContext(path); }
+    int SetContext(const char* path) override
+    {
+        // The provider answers a result only while its engine runs: a failure
+        // then is the context's own.
+        const bool engineRunning = _rp_GetResult(nullptr, nullptr, nullptr) == RP_OK;
+        if (CVoxrelay::Instance().SetContext(path) == 0) {
+            return kContextLoaded;
+        }
+        return engineRunning ? kContextRefused : kRecognitionDown;
+    }
     void StartupAsr() override { CVoxrelay::Instance().StartupAsr(nullptr); }
 
     AsrResultView GetAsrResult() override

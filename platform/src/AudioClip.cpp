@@ -30,6 +30,7 @@ ClipResult FromFileError(WaveFileError error)
         return ClipResult::NotFound;
     case WaveFileError::NotWave:
     case WaveFileError::Unsupported:
+    case WaveFileError::TooLarge:
         break;
     }
     return ClipResult::BadFormat;

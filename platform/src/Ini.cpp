@@ -2,172 +2,56 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <fstream>
+#include <cstdint>
 #include <optional>
-#include <sstream>
-#include <vector>
 
+#include "IniCache.h"
+#include "IniText.h"
 #include "platform/FileOperations.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
 
 namespace platform {
 
 namespace {
 
-enum class Encoding { Utf8, Utf8WithMark, Utf16Le };
+using detail::IniText;
 
-struct IniText {
-    std::vector<std::string> lines;
-    std::string lineEnd = "\n";
-    Encoding encoding = Encoding::Utf8;
-};
-
-std::string Trim(const std::string& text)
+std::optional<std::string> FindValue(const std::string& section, const std::string& key, const std::string& path)
 {
-    const auto begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    const auto end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
-
-bool EqualsNoCase(const std::string& left, const std::string& right)
-{
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::optional<IniText> Load(const std::string& path)
-{
-    std::ifstream file(MapPath(path), std::ios::binary);
-    if (!file) {
+    const auto values = detail::CachedIniValues(path);
+    if (values == nullptr) {
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    std::string raw = buffer.str();
-    IniText text;
-    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
-        std::u16string wide;
-        for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-            wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                                 (static_cast<unsigned char>(raw[i + 1]) << 8)));
-        }
-        raw = Utf16ToUtf8(wide);
-        text.encoding = Encoding::Utf16Le;
-    } else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        raw.erase(0, 3);
-        text.encoding = Encoding::Utf8WithMark;
+    const auto foundSection = values->find(detail::LoweredIni(section));
+    if (foundSection == values->end()) {
+        return std::nullopt;
     }
-    if (raw.find("\r\n") != std::string::npos) {
-        text.lineEnd = "\r\n";
+    const auto foundKey = foundSection->second.find(detail::LoweredIni(key));
+    if (foundKey == foundSection->second.end()) {
+        return std::nullopt;
     }
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        std::size_t end = raw.find('\n', start);
-        if (end == std::string::npos) {
-            end = raw.size();
-        }
-        std::string line = raw.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        text.lines.push_back(line);
-        start = end + 1;
-    }
-    return text;
+    return foundKey->second;
 }
 
 bool Save(const std::string& path, const IniText& text)
 {
-    std::string raw;
-    for (const std::string& line : text.lines) {
-        raw += line;
-        raw += text.lineEnd;
-    }
-    std::string bytes;
-    if (text.encoding == Encoding::Utf16Le) {
-        bytes = "\xFF\xFE";
-        for (char16_t unit : Utf8ToUtf16(raw)) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-    } else {
-        bytes = (text.encoding == Encoding::Utf8WithMark ? "\xEF\xBB\xBF" : "") + raw;
-    }
+    const std::string bytes = detail::EncodeIni(text);
     // A fresh file beside it, renamed over it: a failed write never leaves half
     // a file, and no link at either name is written through.
-    return WriteFileReplacing(path, bytes.data(), bytes.size()) == 0;
+    const bool saved = WriteFileReplacing(path, bytes.data(), bytes.size()) == 0;
+    detail::ForgetIniFile(path);
+    return saved;
 }
 
-std::optional<std::string> SectionName(const std::string& line)
+// The file's lines for a change: none when it is missing; false when it is
+// there but refused, so that a file that could not be read is never
+// replaced by one that holds only the new key.
+bool LoadForChange(const std::string& path, IniText& text)
 {
-    const std::string trimmed = Trim(line);
-    if (trimmed.size() >= 2 && trimmed.front() == '[') {
-        const auto close = trimmed.find(']');
-        if (close != std::string::npos) {
-            return Trim(trimmed.substr(1, close - 1));
-        }
-    }
-    return std::nullopt;
-}
-
-// Splits "key=value"; nullopt for lines without '=' and comments.
-std::optional<std::pair<std::string, std::string>> KeyValue(const std::string& line)
-{
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
-        return std::nullopt;
-    }
-    const auto equals = trimmed.find('=');
-    if (equals == std::string::npos) {
-        return std::nullopt;
-    }
-    return std::make_pair(Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)));
-}
-
-// Index range [first, last) of the lines inside a section (after its header).
-std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniText& text, const std::string& section)
-{
-    for (std::size_t index = 0; index < text.lines.size(); ++index) {
-        auto name = SectionName(text.lines[index]);
-        if (name && EqualsNoCase(*name, section)) {
-            std::size_t end = index + 1;
-            while (end < text.lines.size() && !SectionName(text.lines[end])) {
-                ++end;
-            }
-            return std::make_pair(index + 1, end);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> FindValue(const std::string& section, const std::string& key, const std::string& path)
-{
-    auto text = Load(path);
-    if (!text) {
-        return std::nullopt;
-    }
-    auto range = FindSection(*text, section);
-    if (!range) {
-        return std::nullopt;
-    }
-    for (std::size_t index = range->first; index < range->second; ++index) {
-        auto pair = KeyValue(text->lines[index]);
-        if (pair && EqualsNoCase(pair->first, key)) {
-            std::string value = pair->second;
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-                value = value.substr(1, value.size() - 2);
-            }
-            return value;
-        }
-    }
-    return std::nullopt;
+    BoundedFile file;
+    std::string raw;
+    const FileReadResult result = detail::ReadIniBytes(path, file, file.Open(path, detail::kLargestIniFile), raw);
+    text = detail::DecodeIni(std::move(raw));
+    return result == FileReadResult::Ok || result == FileReadResult::Missing;
 }
 
 } // namespace
@@ -204,14 +88,17 @@ std::string ReadProfileString(const std::string& section, const std::string& key
 bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& path)
 {
-    IniText text = Load(path).value_or(IniText{});
+    IniText text;
+    if (!LoadForChange(path, text)) {
+        return false;
+    }
     if (!text.lines.empty() && text.lines.back().empty()) {
         text.lines.pop_back(); // the final line end is written again by Save
     }
     const std::string newLine = key + "=" + value;
-    auto range = FindSection(text, section);
+    auto range = detail::FindSection(text, section);
     if (!range) {
-        if (!text.lines.empty() && !Trim(text.lines.back()).empty()) {
+        if (!text.lines.empty() && !detail::TrimIni(text.lines.back()).empty()) {
             text.lines.push_back("");
         }
         text.lines.push_back("[" + section + "]");
@@ -220,12 +107,12 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
     }
     std::size_t insertAt = range->first;
     for (std::size_t index = range->first; index < range->second; ++index) {
-        auto pair = KeyValue(text.lines[index]);
-        if (pair && EqualsNoCase(pair->first, key)) {
+        auto pair = detail::KeyValue(text.lines[index]);
+        if (pair && detail::LoweredIni(pair->first) == detail::LoweredIni(key)) {
             text.lines[index] = pair->first + "=" + value;
             return Save(path, text);
         }
-        if (!Trim(text.lines[index]).empty()) {
+        if (!detail::TrimIni(text.lines[index]).empty()) {
             insertAt = index + 1;
         }
     }

@@ -17,7 +17,7 @@ MappedFile::~MappedFile()
     Close();
 }
 
-MapError MappedFile::Open(const std::string& path, MapAccess access, MapSharing sharing)
+MapError MappedFile::Open(const std::string& path, MapAccess access, MapSharing sharing, std::uint64_t largestSize)
 {
     Close();
     const int flags = (access == MapAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
@@ -29,6 +29,10 @@ MapError MappedFile::Open(const std::string& path, MapAccess access, MapSharing 
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return MapError::OpenFailed;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > largestSize) {
+        ::close(descriptor);
+        return MapError::TooLarge;
     }
     // flock locks belong to the open file description, so a second open of
     // the same file in this process is refused as one in another process is.

@@ -1,9 +1,9 @@
 #include "platform/WaveFile.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 
-#include "platform/Paths.h"
+#include "platform/FileReading.h"
 
 namespace platform {
 
@@ -11,19 +11,21 @@ namespace {
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// Real files hold a handful of chunks; a file of countless empty ones (or a
+// hole of zeros) is not walked to its end.
+constexpr int kMostChunks = 64;
+// The part of a "fmt " chunk that is read: up to the sub-format's encoding.
+constexpr std::size_t kFormatBytesRead = 26;
 
-std::uint32_t ReadUint32(const std::vector<char>& bytes, std::size_t at)
+std::uint32_t ReadUint32(const unsigned char* at)
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-std::uint16_t ReadUint16(const std::vector<char>& bytes, std::size_t at)
+std::uint16_t ReadUint16(const unsigned char* at)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
 
 void PutUint32(unsigned char* at, std::uint32_t value)
@@ -39,9 +41,9 @@ void PutUint16(unsigned char* at, std::uint16_t value)
     at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-bool TagAt(const std::vector<char>& bytes, std::size_t at, const char* tag)
+bool TagIs(const unsigned char* at, const char* tag)
 {
-    return std::memcmp(bytes.data() + at, tag, 4) == 0;
+    return std::memcmp(at, tag, 4) == 0;
 }
 
 struct FormatChunk {
@@ -50,68 +52,73 @@ struct FormatChunk {
     PcmFormat format;
 };
 
-FormatChunk ParseFormat(const std::vector<char>& bytes, std::size_t at, std::uint32_t size)
+// `body` holds the first bytes of a chunk of `size` bytes.
+FormatChunk ParseFormat(const unsigned char* body, std::uint32_t size)
 {
     FormatChunk chunk;
     if (size < 16) {
         return chunk;
     }
     chunk.found = true;
-    chunk.encoding = ReadUint16(bytes, at);
-    chunk.format.channels = ReadUint16(bytes, at + 2);
-    chunk.format.sampleRate = static_cast<int>(ReadUint32(bytes, at + 4));
-    chunk.format.bitsPerSample = ReadUint16(bytes, at + 14);
+    chunk.encoding = ReadUint16(body);
+    chunk.format.channels = ReadUint16(body + 2);
+    chunk.format.sampleRate = static_cast<int>(ReadUint32(body + 4));
+    chunk.format.bitsPerSample = ReadUint16(body + 14);
     // The extensible form names its encoding in the first two bytes of its
     // sub-format.
-    if (chunk.encoding == kFormatExtensible && size >= 26) {
-        chunk.encoding = ReadUint16(bytes, at + 24);
+    if (chunk.encoding == kFormatExtensible && size >= kFormatBytesRead) {
+        chunk.encoding = ReadUint16(body + 24);
     }
     return chunk;
 }
 
 } // namespace
 
-WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound)
+WaveFileError WaveFileReader::Open(const std::string& path)
 {
-    std::ifstream file(MapPath(path), std::ios::binary | std::ios::ate);
-    if (!file) {
+    *this = WaveFileReader{};
+    auto file = std::make_shared<BoundedFile>();
+    if (file->Open(path, UINT64_MAX) != FileReadResult::Ok) {
         return WaveFileError::NotFound;
     }
-    const std::streamoff size = file.tellg();
-    if (size < 0) {
-        return WaveFileError::NotFound;
-    }
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) {
-        return WaveFileError::NotFound;
-    }
-    if (bytes.size() < 12 || !TagAt(bytes, 0, "RIFF") || !TagAt(bytes, 8, "WAVE")) {
+    const std::uint64_t size = file->Size();
+    unsigned char riff[12];
+    if (size < sizeof riff || file->ReadAt(0, riff, sizeof riff) != sizeof riff || !TagIs(riff, "RIFF") ||
+        !TagIs(riff + 8, "WAVE")) {
         return WaveFileError::NotWave;
     }
     FormatChunk format;
-    std::size_t dataAt = 0;
-    std::size_t dataSize = 0;
+    std::uint64_t dataAt = 0;
+    std::uint64_t dataSize = 0;
     bool dataFound = false;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint32_t size = ReadUint32(bytes, at + 4);
-        const std::size_t body = at + 8;
-        const std::size_t available = bytes.size() - body;
-        if (TagAt(bytes, at, "fmt ")) {
-            if (size > available) {
+    std::uint64_t at = 12;
+    for (int chunk = 0; chunk < kMostChunks && at + 8 <= size; ++chunk) {
+        unsigned char head[8];
+        if (file->ReadAt(at, head, sizeof head) != sizeof head) {
+            return WaveFileError::NotWave;
+        }
+        const std::uint32_t chunkSize = ReadUint32(head + 4);
+        const std::uint64_t body = at + 8;
+        const std::uint64_t available = size - body;
+        if (TagIs(head, "fmt ")) {
+            if (chunkSize > available) {
                 return WaveFileError::NotWave;
             }
-            format = ParseFormat(bytes, body, size);
-        } else if (TagAt(bytes, at, "data") && !dataFound) {
+            unsigned char formatBytes[kFormatBytesRead] = {};
+            const std::size_t wanted = std::min<std::size_t>(chunkSize, sizeof formatBytes);
+            if (file->ReadAt(body, formatBytes, wanted) != wanted) {
+                return WaveFileError::NotWave;
+            }
+            format = ParseFormat(formatBytes, chunkSize);
+        } else if (TagIs(head, "data") && !dataFound) {
             dataFound = true;
             dataAt = body;
-            dataSize = std::min<std::size_t>(size, available);
+            dataSize = std::min<std::uint64_t>(chunkSize, available);
         }
-        if (size > available) {
+        if (chunkSize > available) {
             break;
         }
-        at = body + size + (size & 1);
+        at = body + chunkSize + (chunkSize & 1);
     }
     if (!format.found || !dataFound) {
         return WaveFileError::NotWave;
@@ -119,11 +126,37 @@ WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound)
     if (format.encoding != kFormatPcm || !IsSupportedPcmFormat(format.format)) {
         return WaveFileError::Unsupported;
     }
-    const std::size_t block = static_cast<std::size_t>(format.format.BlockSize());
-    dataSize -= dataSize % block;
-    sound.format = format.format;
-    sound.samples.assign(reinterpret_cast<const std::byte*>(bytes.data() + dataAt),
-                         reinterpret_cast<const std::byte*>(bytes.data() + dataAt + dataSize));
+    m_file = std::move(file);
+    m_format = format.format;
+    m_dataOffset = dataAt;
+    m_frames = dataSize / static_cast<std::uint64_t>(m_format.BlockSize());
+    return WaveFileError::None;
+}
+
+std::size_t WaveFileReader::ReadFrames(std::uint64_t first, std::byte* destination, std::size_t frames) const
+{
+    if (m_file == nullptr || first >= m_frames) {
+        return 0;
+    }
+    const auto block = static_cast<std::size_t>(m_format.BlockSize());
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, m_frames - first));
+    return m_file->ReadAt(m_dataOffset + first * block, destination, wanted * block) / block;
+}
+
+WaveFileError ReadWaveFile(const std::string& path, PcmSound& sound)
+{
+    WaveFileReader reader;
+    if (const WaveFileError error = reader.Open(path); error != WaveFileError::None) {
+        return error;
+    }
+    const auto block = static_cast<std::uint64_t>(reader.Format().BlockSize());
+    if (reader.FrameCount() * block > kLargestWholeWaveSamples) {
+        return WaveFileError::TooLarge;
+    }
+    const auto frames = static_cast<std::size_t>(reader.FrameCount());
+    sound.format = reader.Format();
+    sound.samples.resize(frames * block);
+    sound.samples.resize(reader.ReadFrames(0, sound.samples.data(), frames) * block);
     return WaveFileError::None;
 }
 

@@ -9,7 +9,6 @@
 #include "AudioBackendTable.h"
 #include "AudioInputSettings.h"
 #include "FileMicrophone.h"
-#include "PcmConversion.h"
 #include "platform/Sync.h"
 #include "platform/WaveFile.h"
 
@@ -66,14 +65,14 @@ bool IsKnownDeviceId(int deviceId)
     return deviceId == WAVE_DEFAULT_DEVICE || deviceId == 0;
 }
 
-// The sound of the file source, or nothing when it cannot be read.
-bool ReadInputFile(const AudioInputSettings& settings, PcmSound& sound)
+// Opens the file source's sound (its headers only); false when it cannot.
+bool OpenInputFile(const AudioInputSettings& settings, WaveFileReader& sound)
 {
     if (settings.file.empty()) {
         std::fprintf(stderr, "platform.ini: [Audio] Input=file needs InputFile\n");
         return false;
     }
-    if (ReadWaveFile(settings.file, sound) != WaveFileError::None) {
+    if (sound.Open(settings.file) != WaveFileError::None) {
         std::fprintf(stderr, "platform.ini: [Audio] InputFile %s is not a readable PCM WAV file\n",
                      settings.file.c_str());
         return false;
@@ -89,13 +88,12 @@ std::unique_ptr<detail::InputSource> OpenSource(const PcmFormat& format, WaveRes
         error = WaveResult::BadDeviceId;
         return nullptr;
     case AudioInputSettings::Source::File: {
-        PcmSound sound;
-        if (!ReadInputFile(settings, sound)) {
+        WaveFileReader sound;
+        if (!OpenInputFile(settings, sound)) {
             error = WaveResult::BadDeviceId;
             return nullptr;
         }
-        return std::make_unique<detail::FileMicrophone>(detail::ConvertPcm(sound, format), settings.delayMs,
-                                                        settings.lostAfterMs);
+        return std::make_unique<detail::FileMicrophone>(sound, format, settings.delayMs, settings.lostAfterMs);
     }
     case AudioInputSettings::Source::Device:
         break;
@@ -216,12 +214,12 @@ WaveResult WaveInGetCapabilities(int deviceId, WaveInCapabilities& capabilities)
     case AudioInputSettings::Source::None:
         return WaveResult::BadDeviceId;
     case AudioInputSettings::Source::File: {
-        PcmSound sound;
-        if (!ReadInputFile(settings, sound)) {
+        WaveFileReader sound;
+        if (!OpenInputFile(settings, sound)) {
             return WaveResult::BadDeviceId;
         }
         capabilities.name = "File microphone (" + settings.file + ")";
-        capabilities.channels = sound.format.channels;
+        capabilities.channels = sound.Format().channels;
         return WaveResult::Ok;
     }
     case AudioInputSettings::Source::Device:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "DamagedFiles.h"
 #include "TempFolder.h"
 #include "usage/UsageStore.h"
 
@@ -175,6 +176,20 @@ protected:
 
     std::string Output() const { return testsupport::ReadWholeFile(elsewhere.Path() / "output.log"); }
 
+    // Starts the program headless from `elsewhere` and waits until it holds
+    // its lock in `lock`: its start is under way. 0 when it did not get
+    // that far (it is ended then).
+    pid_t StartHeadlessUntilLocked(const fs::path& lock)
+    {
+        const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "headless"}, lock,
+                                        elsewhere.Path() / "output.log");
+        if (parl > 0 && !WaitForLock(lock, parl)) {
+            EndOf(parl, 0);
+            return 0;
+        }
+        return parl;
+    }
+
     testsupport::InstallationTree tree;
     testsupport::TempFolder elsewhere; // the folder the learner starts it from
     testsupport::TempFolder lockFolder;
@@ -189,13 +204,8 @@ TEST_F(ParlProcessTest, StartedFromAnotherFolderItQuitsOnASignalAsByItsCloseButt
         testsupport::TempFolder lockFolder; // the lock file of the run before stays
         fs::remove(tree.Release() / "my_rec_adapt.dat");
         fs::remove(tree.Data() / "statistic.bin");
-        const pid_t parl = StartProgram(Launch{tree.Release() / "Parl.exe", elsewhere.Path(), "headless"},
-                                        lockFolder.Path(), elsewhere.Path() / "output.log");
-        ASSERT_GT(parl, 0);
-        if (!WaitForLock(lockFolder.Path(), parl)) {
-            EndOf(parl, 0);
-            FAIL() << "it did not start\n" << Output();
-        }
+        const pid_t parl = StartHeadlessUntilLocked(lockFolder.Path());
+        ASSERT_GT(parl, 0) << "it did not start\n" << Output();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into its message loop, or not: both must hold
         ::kill(parl, signalNumber);
         EXPECT_EQ(EndOf(parl, 30000), 0) << "an orderly end\n" << Output();
@@ -247,5 +257,43 @@ TEST_F(ParlProcessTest, WithoutADisplayItEndsAtOnceAndSaysWhyInTheDisplaySystems
         }
         EXPECT_NE(output.find("QUORVELLAN_BACKEND=headless"), std::string::npos) << "it says what to do instead";
         EXPECT_FALSE(fs::exists(tree.Data() / "statistic.bin")) << "no run was started";
+    }
+}
+
+
+TEST_F(ParlProcessTest, AHugeFileNeitherHoldsTheStartNorASignalSentDuringIt)
+{
+    struct Case {
+        const char* what;
+        fs::path file;
+        const char* said; // on standard error, or null
+    };
+    const Case cases[] = {
+        {"a 1 GiB platform.ini", tree.Release() / "platform.ini", "platform.ini: 1073741824 bytes"},
+        {"a 1 GiB skin background", tree.Skin() / "Background.bmp", nullptr},
+        {"a 1 GiB course list", tree.Data() / "course_list.txt", nullptr},
+        {"a half-hour microphone file", tree.Release() / "silence.wav", nullptr},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        const std::string intact = testsupport::ReadWholeFile(item.file);
+        if (item.file.extension() == ".wav") {
+            testsupport::WriteHalfHourWave(item.file);
+        } else {
+            ASSERT_TRUE(testsupport::PutDamagedFileForRow(item.file, intact, testsupport::Damage::HugeSparse));
+        }
+        fs::remove(tree.Data() / "statistic.bin");
+        testsupport::TempFolder runLock;
+        const pid_t parl = StartHeadlessUntilLocked(runLock.Path());
+        ASSERT_GT(parl, 0) << "it did not start\n" << Output();
+        ::kill(parl, SIGTERM); // in the middle of its start
+        EXPECT_EQ(EndOf(parl, 20000), 0) << "an orderly end, not one held by a read\n" << Output();
+        const UsageRecord record = ReadUsageRecord(tree.Data() / "statistic.bin");
+        EXPECT_GE(record.end, record.begin) << "through the quit road, which records the end";
+        EXPECT_GT(record.end, 0);
+        if (item.said != nullptr) {
+            EXPECT_NE(Output().find(item.said), std::string::npos) << Output();
+        }
+        testsupport::WriteWholeFile(item.file, intact);
     }
 }

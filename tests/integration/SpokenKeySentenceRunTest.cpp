@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "DamagedFiles.h"
 #include "SpokenRunFixture.h"
 #include "lists/SentenceList.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -65,4 +67,36 @@ TEST_F(SpokenKeySentenceRunTest, AnotherSentenceOfTheLessonFails)
 
     ASSERT_TRUE(PumpUntilJudged(60000));
     EXPECT_EQ(SentenceList[0].colour, kColourFailed) << english;
+}
+
+TEST_F(SpokenKeySentenceRunTest, ADamagedContextIsToldOnceAndTheAttemptFailsAsBefore)
+{
+    // The sentence said right: only the context can make it fail.
+    using testsupport::Damage;
+    const auto context = tree.Data() / "context" / "zel_1.fcf";
+    const std::string intact = testsupport::ReadWholeFile(context);
+    const auto [english, recordIndex] = FirstPracticeSentence();
+    Say(english);
+    for (const Damage damage : {Damage::Empty, Damage::Half, Damage::Random, Damage::HugeSparse, Damage::Folder}) {
+        SCOPED_TRACE(testsupport::DamageName(damage));
+        std::string why;
+        ASSERT_TRUE(testsupport::PutDamagedFile(context, intact, damage, why));
+        testsupport::TempFolder runLock; // each run is a process of its own
+        ::setenv("QUORVELLAN_LOCK_DIR", runLock.Path().c_str(), 1);
+        platform::ClearShownMessageBoxes();
+        OpenLessonOneIn(3);
+
+        ASSERT_TRUE(PumpUntilJudged(60000));
+        EXPECT_EQ(SentenceList[0].colour, kColourFailed);
+        const auto shown = platform::ShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().text,
+                  u"语音识别文件“zel_1.fcf”无法读取或已损坏，本次运行中将无法进行语音识别。请重新安装。");
+
+        SendGoNavigationEvent(); // the course list listens again: nothing more is said
+        platform::PumpMessagesFor(3000);
+        EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        Quit();
+        testsupport::StopHeadlessProgram();
+    }
 }

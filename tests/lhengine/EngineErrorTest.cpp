@@ -1,5 +1,7 @@
+#include <cstdio>
 #include <vector>
 
+#include "DamagedFiles.h"
 #include "EngineFixture.h"
 #include "Flowpipe.h"
 #include "Heapwell.h"
@@ -120,4 +122,66 @@ TEST_F(EngineErrorTest, AnIncompleteChainCannotRun)
     EXPECT_EQ(lh_AudioSourceStart(source), LH_E_STATE);
     EXPECT_EQ(lh_ConfigSetParam(source, 0x12345678, 1), LH_E_ARGUMENT);
     EXPECT_EQ(g_reported.size(), 2u);
+}
+
+namespace {
+
+// What the engine answers for a file damaged so; kSomeRefusal where the code
+// depends on where the cut falls; `opens` false where the stream itself
+// cannot be opened.
+constexpr LH_ERROR kSomeRefusal = -1;
+
+struct DamageAnswer {
+    testsupport::Damage damage;
+    LH_ERROR answer;
+    bool opens;
+};
+
+} // namespace
+
+TEST_F(EngineErrorTest, EveryDamageOfAContextIsRefusedAndAHugeOneIsNotReadWhole)
+{
+    using testsupport::Damage;
+    LH_OBJ model{};
+    ASSERT_EQ(CreateModel(ModelPath(), model), LH_OK);
+    const std::string intact = testsupport::ReadWholeFile(LessonContext(1));
+    const DamageAnswer cases[] = {
+        {Damage::Empty, LH_E_FORMAT, true},  {Damage::Half, kSomeRefusal, true},  {Damage::Random, LH_E_FORMAT, true},
+        {Damage::HugeSparse, LH_E_IO, true}, {Damage::Folder, LH_E_IO, true},     {Damage::Unreadable, LH_OK, false},
+    };
+    for (const DamageAnswer& item : cases) {
+        SCOPED_TRACE(testsupport::DamageName(item.damage));
+        const std::string path = folder.File("zel_1.fcf");
+        if (!testsupport::PutDamagedFileForRow(path, intact, item.damage)) {
+            continue;
+        }
+        StreamInterface stream{};
+        void* handle = nullptr;
+        const int opened = st_CreateStreamReaderFromFile(path.c_str(), &stream, &handle);
+        ASSERT_EQ(opened == ST_OK, item.opens);
+        if (!item.opens) {
+            continue;
+        }
+        const std::uint64_t before = testsupport::BytesReadByProcess();
+        LH_OBJ context{};
+        const LH_ERROR answer = lh_CreateCtx(asr, &stream, handle, nullptr, model, &context);
+        if (item.answer == kSomeRefusal) {
+            EXPECT_NE(answer, LH_OK);
+        } else {
+            EXPECT_EQ(answer, item.answer);
+        }
+        EXPECT_LE(testsupport::BytesReadByProcess() - before, (1u << 20) + 64 * 1024) << "a context's worth at most";
+    }
+}
+
+TEST_F(EngineErrorTest, AHugeManifestIsRefusedAfterAManifestsWorthOfBytes)
+{
+    const std::string path = folder.File("acmod.dat");
+    std::string why;
+    ASSERT_TRUE(testsupport::PutDamagedFile(path, testsupport::ReadWholeFile(ModelPath()),
+                                            testsupport::Damage::HugeSparse, why));
+    const std::uint64_t before = testsupport::BytesReadByProcess();
+    LH_OBJ model{};
+    EXPECT_EQ(CreateModel(path, model), LH_E_IO);
+    EXPECT_LE(testsupport::BytesReadByProcess() - before, 128u * 1024);
 }

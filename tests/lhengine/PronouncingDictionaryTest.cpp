@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "DamagedFiles.h"
 #include "PronouncingDictionary.h"
 #include "TempFolder.h"
 
@@ -74,4 +77,41 @@ TEST(PronouncingDictionaryTest, WordsReadOnDemandGiveTheirPronunciationsInFileOr
     ASSERT_NE(dictionary.Find("zoo"), nullptr);
     EXPECT_EQ(dictionary.Find("zoo")->front(), "Z UW");
     EXPECT_EQ(dictionary.Find("stations")->front(), "S T EY SH AH N Z");
+}
+
+TEST(PronouncingDictionaryTest, ADamagedDictionaryIsRefusedAndAHugeOneIsNotRead)
+{
+    using testsupport::Damage;
+    struct Case {
+        Damage damage;
+        bool loads;
+    };
+    const Case cases[] = {
+        {Damage::Empty, false},      {Damage::Half, true},    {Damage::HugeSparse, false},
+        {Damage::Folder, false},     {Damage::Unreadable, false},
+    };
+    TempFolder folder;
+    const std::string path = folder.File("cmudict.dict");
+    for (const Case& item : cases) {
+        SCOPED_TRACE(testsupport::DamageName(item.damage));
+        if (!testsupport::PutDamagedFileForRow(path, kDictionary, item.damage)) {
+            continue;
+        }
+        const std::uint64_t before = testsupport::BytesReadByProcess();
+        PronouncingDictionary dictionary;
+        EXPECT_EQ(dictionary.Load(path), item.loads);
+        EXPECT_LT(testsupport::BytesReadByProcess() - before, 1u << 20);
+    }
+}
+
+TEST(PronouncingDictionaryTest, AFileThatGrewBeyondADictionaryIsNotReadAgain)
+{
+    TempFolder folder;
+    PronouncingDictionary dictionary;
+    const std::string path = WriteFile(folder, "words.dict", kDictionary);
+    ASSERT_TRUE(dictionary.Load(path));
+    std::filesystem::resize_file(path, testsupport::kHugeFileBytes);
+    const std::uint64_t before = testsupport::BytesReadByProcess();
+    EXPECT_EQ(dictionary.Find("zoo"), nullptr);
+    EXPECT_LT(testsupport::BytesReadByProcess() - before, 1u << 20);
 }

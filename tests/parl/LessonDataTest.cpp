@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "DamagedFiles.h"
 #include "LessonFileWriter.h"
 #include "TempFolder.h"
 #include "data/LessonData.h"
@@ -199,5 +201,36 @@ TEST_F(LessonDataTest, SoundNamesThatWouldLeaveTheirFolderAreRefused)
         WriteLesson(tree, 1, lessonfile::BuildLessonImage(lesson));
         data.Unload();
         EXPECT_EQ(data.Load(1), LessonLoadResult::Damaged);
+    }
+}
+
+TEST_F(LessonDataTest, EveryDamageOfTheFileIsToldAndAHugeFileIsRefusedUnmapped)
+{
+    using testsupport::Damage;
+    const std::u16string damaged = u"第1课的课程文件已损坏，请重新安装。";
+    const std::u16string unopenable = u"无法打开第1课的课程文件。";
+    struct Case {
+        Damage damage;
+        LessonLoadResult expected;
+        const std::u16string& told;
+    };
+    const Case cases[] = {
+        {Damage::Empty, LessonLoadResult::Damaged, damaged},
+        {Damage::Half, LessonLoadResult::Damaged, damaged},
+        {Damage::Random, LessonLoadResult::Damaged, damaged},
+        {Damage::HugeSparse, LessonLoadResult::Damaged, damaged},
+        {Damage::Folder, LessonLoadResult::Unreadable, unopenable},
+        {Damage::Unreadable, LessonLoadResult::Unreadable, unopenable},
+    };
+    const std::string good = lessonfile::BuildLessonImage(SampleLesson(1));
+    for (const Case& item : cases) {
+        SCOPED_TRACE(testsupport::DamageName(item.damage));
+        if (!testsupport::PutDamagedFileForRow(tree.Data() / "zel_1.bin", good, item.damage)) {
+            continue;
+        }
+        data.Unload();
+        EXPECT_EQ(data.Load(1), item.expected);
+        EXPECT_FALSE(data.IsOpen());
+        EXPECT_EQ(data.LastError(), item.told);
     }
 }

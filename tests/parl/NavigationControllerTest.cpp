@@ -1,4 +1,8 @@
+#include <cstdio>
+#include <filesystem>
+
 #include "ControllerFixture.h"
+#include "DamagedFiles.h"
 #include "RecordingController.h"
 #include "controllers/NavigationController.h"
 #include "events/EventSenders.h"
@@ -122,4 +126,57 @@ TEST_F(NavigationControllerTest, WithoutAMicrophoneTheListsSubstituteDoesNotFoll
     EXPECT_FALSE(platform::HasTimer(MainWindow, TIMER_ASR_TIMEOUT));
     platform::PumpMessagesFor(20000);
     EXPECT_FALSE(lessonModes[3]->Called("TimeoutEvent(6024)"));
+}
+
+TEST_F(NavigationControllerTest, AMissingOrDamagedListIsToldOnceInsteadOfAQuietBlankPage)
+{
+    using testsupport::Damage;
+    const std::string intact = testsupport::ReadWholeFile(tree.Data() / "course_list.txt");
+    const std::u16string damaged = u"课程列表文件已损坏，请重新安装。";
+    const std::u16string unopenable = u"无法打开课程列表文件，请重新安装。";
+    struct Case {
+        Damage damage;
+        const std::u16string& told;
+        std::size_t shown; // titles before the damage
+    };
+    const Case cases[] = {
+        {Damage::Empty, damaged, 0},      {Damage::Half, damaged, 2},         {Damage::Random, damaged, 0},
+        {Damage::HugeSparse, damaged, 0}, {Damage::Folder, unopenable, 0}, {Damage::Unreadable, unopenable, 0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(testsupport::DamageName(item.damage));
+        if (!testsupport::PutDamagedFileForRow(tree.Data() / "course_list.txt", intact, item.damage)) {
+            continue;
+        }
+        NavigationController fresh; // a run of its own
+        Controllers[2] = &fresh;
+        platform::ClearShownMessageBoxes();
+        SwitchMode(1, 2);
+        EXPECT_EQ(CourseList.size(), item.shown);
+        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(platform::ShownMessageBoxes().front().text, item.told);
+        EXPECT_TRUE(front->Called("SetContext ../data/context/public.fcf")) << "the list still listens";
+
+        SwitchMode(2, 1);
+        SwitchMode(1, 2);
+        EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u) << "once a run";
+        fresh.Leave();
+        Controllers[2] = &controller;
+    }
+}
+
+TEST_F(NavigationControllerTest, AMissingListIsTold)
+{
+    std::filesystem::remove(tree.Data() / "course_list.txt");
+    platform::ClearShownMessageBoxes();
+    SwitchMode(1, 2);
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes().front().text, u"找不到课程列表文件，请重新安装。");
+}
+
+TEST_F(NavigationControllerTest, AnIntactListSaysNothing)
+{
+    platform::ClearShownMessageBoxes();
+    SwitchMode(1, 2);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "HeadlessProgram.h"
@@ -165,4 +166,46 @@ TEST_F(RecognitionRequestsTest, CheckMicrophoneTellsTheLearnerOnlyWhenThereIsNon
     CheckMicrophone();
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].text, u"本程序要配套耳麦才能进行语音识别!");
+}
+
+TEST_F(RecognitionRequestsTest, AContextThatCannotBeLoadedIsToldOnceAndTheAttemptStillEnds)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        std::u16string told;
+    };
+    const Case cases[] = {
+        {"a damaged context", kContextRefused,
+         u"语音识别文件“zel_3.fcf”无法读取或已损坏，本次运行中将无法进行语音识别。请重新安装。"},
+        {"an engine that never started", kRecognitionDown,
+         u"语音识别引擎无法启动，本次运行中将无法进行语音识别。请重新安装。"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        auto scripted = std::make_unique<ScriptedRecognitionFront>(); // a run of its own
+        front = scripted.get();
+        InstallRecognitionFront(std::move(scripted));
+        RecognitionFrontCreated = true;
+        front->contextAnswer = item.answer;
+        platform::ClearShownMessageBoxes();
+
+        StartRecognition("zel_3");
+        front->contextAnswer = kRecognitionDown; // what every later load answers
+        StartRecognition("zel_3");
+        StartRecognition("public");
+
+        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(platform::ShownMessageBoxes().front().text, item.told);
+        EXPECT_EQ(std::count(front->calls.begin(), front->calls.end(), "StartupAsr"), 3)
+            << "each attempt still runs and fails as it did";
+    }
+}
+
+TEST_F(RecognitionRequestsTest, ALoadedContextSaysNothing)
+{
+    RecognitionFrontCreated = true;
+    platform::ClearShownMessageBoxes();
+    StartRecognition("zel_1");
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }

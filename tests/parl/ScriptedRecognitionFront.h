@@ -13,6 +13,7 @@
 class ScriptedRecognitionFront : public RecognitionFront {
 public:
     bool microphone = true;
+    int contextAnswer = kContextLoaded; // what SetContext answers
     int status = 0;
     std::string text;
     std::vector<std::string> calls;
@@ -28,7 +29,7 @@ public:
     int SetContext(const char* path) override
     {
         calls.push_back(std::string("SetContext ") + path);
-        return 0;
+        return contextAnswer;
     }
     void StartupAsr() override { calls.push_back("StartupAsr"); }
     AsrResultView GetAsrResult() override { return AsrResultView{status, text.c_str()}; }

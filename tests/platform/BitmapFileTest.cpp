@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DamagedFiles.h"
 #include "TempFolder.h"
 #include "platform/Drawing.h"
 
@@ -237,4 +240,71 @@ TEST_F(BitmapFileTest, SavedBitmapReadsBackTheSame)
     EXPECT_GT(testsupport::ReadWholeFile(folder.File("copy.png")).size(), 8u);
     DeleteObject(bitmap);
     DeleteObject(again);
+}
+
+namespace {
+
+// A 24-bit picture as large as a skin's background, each pixel's colour
+// made of its position.
+std::string LargeBmp(int width, int height)
+{
+    const int stride = ((width * 24 + 31) / 32) * 4;
+    std::string bytes = "BM";
+    Put(bytes, static_cast<std::uint32_t>(54 + stride * height), 4);
+    Put(bytes, 0, 4);
+    Put(bytes, 54, 4);
+    Put(bytes, 40, 4);
+    Put(bytes, static_cast<std::uint32_t>(width), 4);
+    Put(bytes, static_cast<std::uint32_t>(height), 4);
+    Put(bytes, 1, 2);
+    Put(bytes, 24, 2);
+    bytes.resize(54, '\0');
+    for (int fileRow = 0; fileRow < height; ++fileRow) {
+        std::string row(static_cast<std::size_t>(stride), '\0');
+        for (int x = 0; x < width; ++x) {
+            row[static_cast<std::size_t>(x * 3)] = static_cast<char>(x & 0xFF);
+            row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<char>(fileRow & 0xFF);
+        }
+        bytes += row;
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(BitmapFileTest, ADamagedFileIsLeftOutAndAHugeOneReadOnlyAsFarAsItsHeaderSays)
+{
+    using testsupport::Damage;
+    const std::string intact = LargeBmp(400, 300);
+    for (const Damage damage : testsupport::kAllDamages) {
+        SCOPED_TRACE(testsupport::DamageName(damage));
+        const std::string path = folder.File("Background.bmp");
+        if (!testsupport::PutDamagedFileForRow(path, intact, damage)) {
+            continue;
+        }
+        const std::uint64_t before = testsupport::BytesReadByProcess();
+        HBITMAP bitmap = LoadBitmapFile(path);
+        const std::uint64_t read = testsupport::BytesReadByProcess() - before;
+        EXPECT_LT(read, intact.size() + 128 * 1024) << "what the header names, and no more";
+        if (damage == Damage::HugeSparse) {
+            ASSERT_NE(bitmap, nullptr) << "the picture its header describes is whole";
+            EXPECT_EQ(PixelOf(bitmap, 399, 299), RGB(0, 0, 399 & 0xFF)); // bottom row is the file's first
+            DeleteObject(bitmap);
+        } else {
+            EXPECT_EQ(bitmap, nullptr);
+        }
+    }
+}
+
+TEST_F(BitmapFileTest, AHeaderThatAsksForMorePixelsThanASkinHoldsIsRefusedUnread)
+{
+    std::string header = LargeBmp(1, 1).substr(0, 54);
+    header.replace(18, 4, std::string{'\x88', '\x13', '\0', '\0'}); // 5000
+    header.replace(22, 4, std::string{'\x88', '\x13', '\0', '\0'}); // x 5000, 75 MB of pixels
+    const std::string path = folder.File("Background.bmp");
+    testsupport::WriteWholeFile(path, header);
+    std::filesystem::resize_file(path, 54 + std::uint64_t{15000} * 5000);
+    const std::uint64_t before = testsupport::BytesReadByProcess();
+    EXPECT_EQ(LoadBitmapFile(path), nullptr);
+    EXPECT_LT(testsupport::BytesReadByProcess() - before, 128u * 1024);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
 
+#include "DamagedFiles.h"
 #include "TempFolder.h"
 #include "platform/Ini.h"
 
@@ -133,4 +137,121 @@ TEST(Ini, ReadsUtf16FilesAndKeepsTheirEncodingOnWrite)
     ASSERT_GE(written.size(), 2u);
     EXPECT_EQ(written.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(ReadProfileInt("Parl", "MayIReplace", 5, path), 0);
+}
+
+namespace {
+
+constexpr const char* kSettings = "[Platform]\nBackend=headless\n[Audio]\nInput=file\nInputFile=speech.wav\nInputDelay=250\n";
+
+// Sets the file's times an hour back, as a file the learner left alone has.
+void AgeFile(const std::string& path)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+} // namespace
+
+TEST(Ini, ADamagedFileReadsAsAbsentAndIsNeverReplacedByOneKey)
+{
+    using testsupport::Damage;
+    struct Case {
+        Damage damage;
+        const char* backend; // [Platform] Backend with the default sdl2
+        bool writable;       // a key can be written, keeping what could be read
+    };
+    const Case cases[] = {
+        {Damage::Empty, "sdl2", true},       {Damage::Half, "headless", true},  {Damage::Random, "sdl2", true},
+        {Damage::HugeSparse, "sdl2", false}, {Damage::Folder, "sdl2", false}, {Damage::Unreadable, "sdl2", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(testsupport::DamageName(item.damage));
+        TempFolder folder;
+        const std::string path = folder.File("platform.ini");
+        if (!testsupport::PutDamagedFileForRow(path, kSettings, item.damage)) {
+            continue;
+        }
+        const std::uint64_t before = testsupport::BytesReadByProcess();
+        EXPECT_EQ(ReadProfileInt("Audio", "InputDelay", -1, path), -1);
+        EXPECT_EQ(ReadProfileString("Platform", "Backend", "sdl2", path), item.backend);
+        EXPECT_LT(testsupport::BytesReadByProcess() - before, 1u << 20) << "nothing near the whole file is read";
+
+        const auto sizeBefore = std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0;
+        EXPECT_EQ(WriteProfileString("Audio", "Input", "none", path), item.writable);
+        if (!item.writable) {
+            EXPECT_EQ(std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0, sizeBefore)
+                << "a file that could not be read is left as it is";
+        }
+    }
+}
+
+TEST(Ini, AFileIsReadOncePerChangeNotOncePerKey)
+{
+    TempFolder folder;
+    const std::string path = folder.File("platform.ini");
+    std::string settings = kSettings;
+    settings += "; " + std::string(100000, 'x') + "\n"; // a comment that makes each reading show
+    WriteWholeFile(path, settings);
+    AgeFile(path);
+
+    const std::uint64_t before = testsupport::BytesReadByProcess();
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(ReadProfileInt("Audio", "InputDelay", -1, path), 250);
+        EXPECT_EQ(ReadProfileString("Audio", "InputFile", "", path), "speech.wav");
+    }
+    const std::uint64_t read = testsupport::BytesReadByProcess() - before;
+    EXPECT_GE(read, settings.size());
+    EXPECT_LT(read, 2 * settings.size()) << "forty keys, one reading";
+
+    // Another file of the same size in its place: the values change with it.
+    std::string changed = settings;
+    changed.replace(changed.find("250"), 3, "500");
+    WriteWholeFile(path, changed);
+    AgeFile(path);
+    EXPECT_EQ(ReadProfileInt("Audio", "InputDelay", -1, path), 500);
+}
+
+TEST(Ini, AFileChangedWithinTheClockTickOfItsReadingIsReadAgain)
+{
+    TempFolder folder;
+    const std::string path = folder.File("patch.ini");
+    for (const char* value : {"0", "1", "2", "3"}) {
+        WriteWholeFile(path, std::string("[Parl]\nMayIReplace=") + value + "\n"); // same size, same inode
+        EXPECT_EQ(ReadProfileString("Parl", "MayIReplace", "", path), value);
+    }
+}
+
+TEST(Ini, AHugeFileIsSaidOnStandardErrorOnce)
+{
+    TempFolder folder;
+    const std::string path = folder.File("platform.ini");
+    std::string why;
+    ASSERT_TRUE(testsupport::PutDamagedFile(path, kSettings, testsupport::Damage::HugeSparse, why));
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 10; ++round) {
+        ReadProfileInt("Audio", "InputDelay", 0, path);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto first = said.find("read as absent");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("read as absent", first + 1), std::string::npos) << said;
+    EXPECT_NE(said.find("1073741824 bytes"), std::string::npos) << said;
+}
+
+TEST(Ini, LookUpsFollowThePrivateProfileRulesOnALongPatchList)
+{
+    TempFolder folder;
+    const std::string path = folder.File("patch.ini");
+    std::string list = "[Parl]\r\nVersion=2.0.0.1\r\nMayIReplace=0\r\n\r\n";
+    for (int entry = 0; entry < 3000; ++entry) {
+        list += "[Patch" + std::to_string(entry) + "]\r\nUrl=/Update/2.0.0.1/Data/f" + std::to_string(entry) +
+                ".bin\r\nFileName=f" + std::to_string(entry) + ".bin\r\nClientPath=..\\Data\\\r\n\r\n";
+    }
+    list += "[Patch]\r\nCount=3000\r\n[PATCH]\r\nCount=1\r\n[Patch7]\r\nUrl=second\r\n";
+    WriteWholeFile(path, list);
+    EXPECT_EQ(ReadProfileInt("patch", "count", 0, path), 3000) << "the first section of a name counts";
+    EXPECT_EQ(ReadProfileString("Patch7", "Url", "", path), "/Update/2.0.0.1/Data/f7.bin");
+    for (int entry = 0; entry < 3000; entry += 7) {
+        ASSERT_EQ(ReadProfileString("Patch" + std::to_string(entry), "FileName", "", path),
+                  "f" + std::to_string(entry) + ".bin");
+    }
 }

@@ -46,8 +46,8 @@ case $target in
     libraries=()
     ;;
   course_list)
-    sources=("$here/FuzzCourseList.cpp" "$root/parl/data/CourseListFile.cpp" "$platform/Paths.cpp"
-             "$platform/Text.cpp")
+    sources=("$here/FuzzCourseList.cpp" "$root/parl/data/CourseListFile.cpp" "$platform/FileReading.cpp"
+             "$platform/Paths.cpp" "$platform/Text.cpp")
     includes=(-I"$root/parl" -I"$root/platform/include")
     libraries=()
     ;;
@@ -58,24 +58,26 @@ case $target in
     libraries=()
     ;;
   wave_file)
-    sources=("$here/FuzzWaveFile.cpp" "$platform/WaveFile.cpp" "$platform/Paths.cpp" "$root/tapedeck/WavHeader.cpp")
+    sources=("$here/FuzzWaveFile.cpp" "$platform/WaveFile.cpp" "$platform/FileReading.cpp" "$platform/Paths.cpp"
+             "$root/tapedeck/WavHeader.cpp")
     includes=(-I"$root/tapedeck" -I"$root/platform/include")
     libraries=()
     ;;
   bitmap_file)
-    sources=("$here/FuzzBitmapFile.cpp" "$platform/drawing/BmpReader.cpp" "$platform/Paths.cpp" "$platform/Text.cpp")
+    sources=("$here/FuzzBitmapFile.cpp" "$platform/drawing/BmpReader.cpp" "$platform/FileReading.cpp"
+             "$platform/Paths.cpp" "$platform/Text.cpp")
     includes=(-I"$platform/drawing" -I"$root/platform/include")
     libraries=()
     ;;
   ini_file)
-    sources=("$here/FuzzIniFile.cpp" "$platform/Ini.cpp" "$platform/FileOperations.cpp" "$platform/Paths.cpp"
-             "$platform/Text.cpp")
+    sources=("$here/FuzzIniFile.cpp" "$platform/Ini.cpp" "$platform/IniText.cpp" "$platform/IniCache.cpp"
+             "$platform/FileReading.cpp" "$platform/FileOperations.cpp" "$platform/Paths.cpp" "$platform/Text.cpp")
     includes=(-I"$root/platform/include")
     libraries=()
     ;;
   mp3_decoding)
     sources=("$here/FuzzMp3Decoding.cpp" "$root/outside/clipvoice/Mp3Decoder.cpp" "$root/outside/clipvoice/WavWriter.cpp"
-             "$platform/WaveFile.cpp" "$platform/Paths.cpp")
+             "$platform/WaveFile.cpp" "$platform/FileReading.cpp" "$platform/Paths.cpp")
     includes=(-I"$root/outside/clipvoice" -I"$root/outside/clipvoice/include" -I"$root/platform/include")
     read -r -a libraries <<< "$(pkg-config --libs libmpg123)"
     ;;

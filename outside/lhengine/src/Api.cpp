@@ -44,10 +44,16 @@ bool IsCompleteStream(const StreamInterface* streamInterface)
            streamInterface->error != nullptr && streamInterface->close != nullptr;
 }
 
+// What a stream handed over for reading may hold: the acoustic-model
+// manifest is a few lines, a lesson's context a few kilobytes.
+constexpr std::size_t kLargestManifest = 64 * 1024;
+constexpr std::size_t kLargestContext = 1u << 20;
+
 // Streams handed over for reading belong to the engine: read, then close.
-bool TakeStreamText(const StreamInterface& streamInterface, void* stream, std::string& text)
+bool TakeStreamText(const StreamInterface& streamInterface, void* stream, std::string& text,
+                    std::size_t limit = 64u << 20)
 {
-    const bool read = ReadWholeStream(streamInterface, stream, text);
+    const bool read = ReadWholeStream(streamInterface, stream, text, limit);
     streamInterface.close(stream, 0);
     return read;
 }
@@ -166,7 +172,7 @@ LH_ERROR lh_CreateAcMod(LH_COMPONENT asr, const StreamInterface* streamInterface
         return component->Fail(LH_E_ARGUMENT, "an acoustic model needs a complete stream and a place for its handle");
     }
     std::string text;
-    if (!TakeStreamText(*streamInterface, stream, text)) {
+    if (!TakeStreamText(*streamInterface, stream, text, kLargestManifest)) {
         return component->Fail(LH_E_IO, "the acoustic model could not be read");
     }
     auto data = std::make_shared<ModelData>();
@@ -409,7 +415,7 @@ LH_ERROR lh_CreateCtx(LH_COMPONENT asr, const StreamInterface* streamInterface, 
         return component->Fail(LH_E_ARGUMENT, "a context needs a complete stream and a place for its handle");
     }
     std::string text;
-    if (!TakeStreamText(*streamInterface, stream, text)) {
+    if (!TakeStreamText(*streamInterface, stream, text, kLargestContext)) {
         return component->Fail(LH_E_IO, "the context could not be read");
     }
     auto data = std::make_shared<ContextData>();

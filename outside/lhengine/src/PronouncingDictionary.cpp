@@ -1,5 +1,6 @@
 #include "PronouncingDictionary.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "TextLines.h"
@@ -35,10 +36,22 @@ bool ParseLine(std::string_view line, Entry& entry)
     return !entry.word.empty() && !entry.phones.empty();
 }
 
+// The size is looked at before every pass, for the file may have changed
+// since the last one.
+bool FitsADictionary(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) &&
+           std::filesystem::file_size(path, error) <= kLargestDictionaryFile && !error;
+}
+
 } // namespace
 
 bool PronouncingDictionary::Load(const std::string& path)
 {
+    if (!FitsADictionary(path)) {
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
         return false;
@@ -69,7 +82,10 @@ void PronouncingDictionary::Prefetch(const std::vector<std::string>& words) cons
     if (wanted.empty()) {
         return;
     }
-    std::ifstream file(m_path);
+    std::ifstream file;
+    if (FitsADictionary(m_path)) {
+        file.open(m_path);
+    }
     std::string line;
     Entry entry;
     while (std::getline(file, line)) {

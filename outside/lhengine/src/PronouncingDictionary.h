@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,9 +14,14 @@ namespace lhengine {
 // written "word(2)". Words are kept as the file spells them (lower case).
 // Only the words asked for are kept: the whole table would take megabytes
 // while a lesson uses a few hundred words. Any thread.
+// The full CMU dictionary is 3.3 MB; a file beyond this is refused unread.
+inline constexpr std::uintmax_t kLargestDictionaryFile = 32u << 20;
+
 class PronouncingDictionary {
 public:
-    // Remembers the file; false when it cannot be read or holds no word.
+    // Remembers the file; false when it cannot be read, is larger than
+    // kLargestDictionaryFile or holds no word. Later passes over a file that
+    // has grown beyond that find nothing.
     bool Load(const std::string& path);
     // Reads the pronunciations of these words in one pass over the file;
     // words asked for before are skipped.

@@ -1,5 +1,7 @@
 #include "StreamText.h"
 
+#include <algorithm>
+
 namespace lhengine {
 
 bool ReadWholeStream(const StreamInterface& streamInterface, void* stream, std::string& text, std::size_t limit)
@@ -7,12 +9,13 @@ bool ReadWholeStream(const StreamInterface& streamInterface, void* stream, std::
     text.clear();
     char buffer[4096];
     for (;;) {
-        const std::size_t got = streamInterface.transfer(buffer, 1, sizeof buffer, stream);
+        const std::size_t wanted = std::min(sizeof buffer, limit - text.size() + 1);
+        const std::size_t got = streamInterface.transfer(buffer, 1, wanted, stream);
         text.append(buffer, got);
         if (text.size() > limit) {
             return false;
         }
-        if (got < sizeof buffer) {
+        if (got < wanted) {
             break;
         }
     }

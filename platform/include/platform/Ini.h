@@ -11,7 +11,15 @@
 // keeps every other line of the file as it was and creates the file, section
 // or key when missing. Files are read as UTF-8 (a UTF-8 or UTF-16LE byte-order
 // mark is honoured) and written as UTF-8. Paths go through MapPath. Any
-// thread; a file is read whole for every call.
+// thread.
+//
+// A file is read and parsed once per change of it (its identity: device,
+// inode, size and times), not once per key. A file of more than 2 MiB, or
+// one that is not a regular file or cannot be read, is read as absent, with
+// a line on standard error once per state of it: a settings file cut at a
+// limit could hold half a section and give wrong values, while absent gives
+// the defaults every caller knows. Writing to such a file fails and leaves
+// it as it is.
 namespace platform {
 
 QUORVELLAN_EXPORT int ReadProfileInt(const std::string& section, const std::string& key, int defaultValue,

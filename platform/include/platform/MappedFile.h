@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/Export.h"
@@ -19,6 +20,7 @@ enum class MapError {
     InUse,      // refused: another opener holds it exclusively
     OpenFailed, // permissions, a folder, ...
     MapFailed,
+    TooLarge,   // more bytes than the caller allows
 };
 
 class QUORVELLAN_EXPORT MappedFile {
@@ -29,8 +31,10 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // Opens an existing file (path through MapPath). An empty file maps as a
-    // valid view of size 0 with a null data pointer.
-    MapError Open(const std::string& path, MapAccess access, MapSharing sharing);
+    // valid view of size 0 with a null data pointer. A file of more than
+    // `largestSize` bytes is refused before it is mapped.
+    MapError Open(const std::string& path, MapAccess access, MapSharing sharing,
+                  std::uint64_t largestSize = UINT64_MAX);
     // Writes dirty pages back to the file; true on success.
     bool Flush();
     void Close();

@@ -31,12 +31,14 @@
 // Input: device (default) is the capture device: SDL2 capture on the sdl2
 // backend; the headless backend has none. file is InputFile, a PCM WAV file
 // played in real time (on the virtual clock in virtual time) as if spoken
-// into the microphone: converted to the opened format, played from its
-// beginning at every WaveInStart, followed by silence; each start reads
-// InputFile and InputDelay again, so that it may hear another file (one
-// that cannot be read keeps the last sound). none is no
-// microphone at all. An unknown value is read as device; a missing or
-// unreadable InputFile makes the file source absent.
+// into the microphone: read a block at a time as it is heard (opening reads
+// its headers only, so a long file costs no more than a short one),
+// converted to the opened format, played from its beginning at every
+// WaveInStart, followed by silence; each start reads InputFile and
+// InputDelay again, so that it may hear another file (one that cannot be
+// read keeps the last sound). none is no microphone at all. An unknown value
+// is read as device; a missing or unreadable InputFile makes the file source
+// absent.
 // InputDelay (file): milliseconds of silence before the file, a learner who
 // starts late. InputLostAfter (file): milliseconds after a start at which the
 // microphone stops delivering for good, as if unplugged; -1 never.

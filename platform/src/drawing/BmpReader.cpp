@@ -1,14 +1,13 @@
 #include "BmpReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "GdiObjects.h"
 #include "platform/Drawing.h"
-#include "platform/Paths.h"
+#include "platform/FileReading.h"
 #include "platform/Text.h"
 
 namespace platform::detail {
@@ -162,7 +161,43 @@ bool SupportedLayout(const Header& header)
     }
 }
 
+std::size_t RowStride(const Header& header)
+{
+    return ((static_cast<std::size_t>(header.width) * header.bitCount + 31) / 32) * 4;
+}
+
 } // namespace
+
+BitmapFileResult ReadBitmapFileBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    BoundedFile file;
+    const FileReadResult opened = file.Open(path, UINT64_MAX);
+    if (opened != FileReadResult::Ok) {
+        return opened == FileReadResult::Missing ? BitmapFileResult::Missing : BitmapFileResult::Unreadable;
+    }
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kBitmapHeadersBytes)));
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    const Reader reader{bytes};
+    Header header;
+    if (!ReadHeader(reader, header) || !SupportedLayout(header)) {
+        return BitmapFileResult::NotABitmap;
+    }
+    const std::uint64_t pixelsEnd =
+        std::uint64_t{header.pixelOffset} + std::uint64_t{RowStride(header)} * static_cast<std::uint64_t>(header.height);
+    if (std::uint64_t(header.width) * std::uint64_t(header.height) > kLargestBitmapPixels ||
+        pixelsEnd > kLargestBitmapFile) {
+        return BitmapFileResult::TooLarge;
+    }
+    // Only what the headers say: whatever follows the pixels is not read.
+    const std::size_t wanted = static_cast<std::size_t>(std::min(pixelsEnd, file.Size()));
+    if (wanted > bytes.size()) {
+        const std::size_t had = bytes.size();
+        bytes.resize(wanted);
+        bytes.resize(had + file.ReadAt(had, bytes.data() + had, wanted - had));
+    }
+    return BitmapFileResult::Ok;
+}
 
 std::shared_ptr<Surface> DecodeBmp(std::string_view bytes)
 {
@@ -171,7 +206,7 @@ std::shared_ptr<Surface> DecodeBmp(std::string_view bytes)
     if (!ReadHeader(reader, header) || !SupportedLayout(header)) {
         return nullptr;
     }
-    const std::size_t stride = ((static_cast<std::size_t>(header.width) * header.bitCount + 31) / 32) * 4;
+    const std::size_t stride = RowStride(header);
     if (!reader.Has(header.pixelOffset, stride * static_cast<std::size_t>(header.height))) {
         return nullptr;
     }
@@ -235,22 +270,10 @@ namespace platform {
 
 HBITMAP LoadBitmapFile(const std::string& path)
 {
-    const std::string mapped = MapPath(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(mapped, error)) {
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(mapped.c_str(), "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
     std::string bytes;
-    char buffer[65536];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, read);
+    if (detail::ReadBitmapFileBytes(path, bytes) != detail::BitmapFileResult::Ok) {
+        return nullptr;
     }
-    std::fclose(file);
     auto surface = detail::DecodeBmp(bytes);
     return surface ? detail::RegisterBitmap(std::move(surface)) : nullptr;
 }

@@ -1,5 +1,12 @@
 #include "AudioFixtures.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "DamagedFiles.h"
+#include "platform/WaveFile.h"
+
 using namespace platform;
 using namespace testsupport;
 
@@ -20,6 +27,23 @@ protected:
         ASSERT_EQ(WaveInReset(device), WaveResult::Ok);
         buffers.Unprepare(device);
         ASSERT_EQ(WaveInClose(device), WaveResult::Ok);
+    }
+    // Opens the microphone, captures `ms` from its start without a gap and
+    // closes it: every sample heard.
+    std::vector<std::int16_t> HearFor(std::uint64_t ms)
+    {
+        CaptureLog log;
+        log.giveBuffersBack = true;
+        Open(log);
+        CaptureBuffers buffers(4, 3200);
+        buffers.PrepareAndAdd(device);
+        EXPECT_EQ(WaveInStart(device), WaveResult::Ok);
+        AdvanceVirtualTime(ms);
+        log.giveBuffersBack = false;
+        Close(buffers);
+        auto samples = log.AllSamples();
+        samples.resize(std::min<std::size_t>(samples.size(), ms * 16)); // what Close returned part-filled
+        return samples;
     }
 
     HWAVEIN device = nullptr;
@@ -246,23 +270,13 @@ TEST_F(FileMicrophoneTest, TheFileIsConvertedToTheOpenedFormat)
 {
     SetAudio("Input", "file");
     SetAudio("InputFile", TestSound("chord_1s_44k_stereo.wav").string());
-    CaptureLog log;
-    log.giveBuffersBack = true;
-    Open(log);
-    CaptureBuffers buffers(4, 3200);
-    buffers.PrepareAndAdd(device);
-    ASSERT_EQ(WaveInStart(device), WaveResult::Ok);
-    AdvanceVirtualTime(1000);
-    log.giveBuffersBack = false;
-
-    const auto samples = log.AllSamples();
+    const auto samples = HearFor(1000);
     ASSERT_EQ(samples.size(), 16000u);
     double energy = 0;
     for (const std::int16_t sample : samples) {
         energy += static_cast<double>(sample) * sample;
     }
     EXPECT_GT(energy / static_cast<double>(samples.size()), 1.0e6); // a chord, not silence
-    Close(buffers);
 }
 
 TEST_F(FileMicrophoneTest, AProbeMayOpenTheMicrophoneWhileCaptureHoldsIt)
@@ -402,3 +416,88 @@ TEST_F(Sdl2CaptureTest, TheCaptureDeviceIsSharedByItsOpenersAndDeliversBuffers)
 }
 
 } // namespace
+
+namespace {
+
+// A steady tone of a second at 44.1 kHz stereo.
+std::string ToneSecond()
+{
+    std::string frames;
+    for (int frame = 0; frame < 44100; ++frame) {
+        const auto value = static_cast<std::uint16_t>(frame % 100 < 50 ? 8000 : -8000);
+        for (int channel = 0; channel < 2; ++channel) {
+            frames.push_back(static_cast<char>(value & 0xFF));
+            frames.push_back(static_cast<char>(value >> 8));
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST_F(FileMicrophoneTest, AHalfHourFileIsReadAsItIsHeardNotWholeAtOpening)
+{
+    WriteHalfHourWave(tree.Release() / "lecture.wav", ToneSecond());
+    SetAudio("Input", "file");
+    SetAudio("InputFile", "lecture.wav");
+    const std::uint64_t before = BytesReadByProcess();
+    WaveInCapabilities capabilities;
+    ASSERT_EQ(WaveInGetCapabilities(WAVE_DEFAULT_DEVICE, capabilities), WaveResult::Ok);
+    EXPECT_EQ(capabilities.channels, 2);
+    EXPECT_LT(BytesReadByProcess() - before, 64u * 1024) << "its headers only";
+
+    const auto samples = HearFor(2000);
+    ASSERT_EQ(samples.size(), 32000u);
+    EXPECT_EQ(samples[10], 8000) << "the tone, mixed to mono at 16 kHz";
+    EXPECT_EQ(samples[31000], 0) << "then the quiet rest of the file";
+    const std::uint64_t read = BytesReadByProcess() - before;
+    EXPECT_GT(read, 2u * 44100 * 4) << "two seconds heard, two seconds read";
+    EXPECT_LT(read, 3u * 44100 * 4);
+}
+
+TEST_F(FileMicrophoneTest, ConversionAsItIsHeardInterpolatesAcrossTheBlocksItReads)
+{
+    UseMicrophoneFile(CountingSound(8000, 8000));
+    const auto samples = HearFor(1000);
+    ASSERT_EQ(samples.size(), 16000u);
+    for (std::size_t index = 0; index + 2 < samples.size(); ++index) {
+        // Source frame n holds n + 1; output frame k lies at source frame k / 2.
+        const auto expected = static_cast<std::int16_t>(1 + index / 2 + index % 2);
+        ASSERT_EQ(samples[index], expected) << index;
+    }
+}
+
+TEST_F(FileMicrophoneTest, ADamagedFileIsNoMicrophoneAndAHugeOneIsNotReadWhole)
+{
+    const std::filesystem::path path = tree.Release() / "microphone.wav";
+    WritePcmWave(path, CountingSound(16000, 16000));
+    const std::string intact = ReadWholeFile(path);
+    SetAudio("Input", "file");
+    SetAudio("InputFile", "microphone.wav");
+    struct Case {
+        Damage damage;
+        WaveResult expected;
+    };
+    const Case cases[] = {
+        {Damage::Empty, WaveResult::BadDeviceId},  {Damage::Half, WaveResult::Ok},
+        {Damage::Random, WaveResult::BadDeviceId}, {Damage::HugeSparse, WaveResult::Ok},
+        {Damage::Folder, WaveResult::BadDeviceId}, {Damage::Unreadable, WaveResult::BadDeviceId},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(DamageName(item.damage));
+        if (!PutDamagedFileForRow(path, intact, item.damage)) {
+            continue;
+        }
+        const std::uint64_t before = BytesReadByProcess();
+        WaveInCapabilities capabilities;
+        EXPECT_EQ(WaveInGetCapabilities(WAVE_DEFAULT_DEVICE, capabilities), item.expected);
+        HWAVEIN opened = nullptr;
+        CaptureLog log;
+        EXPECT_EQ(WaveInOpen(&opened, WAVE_DEFAULT_DEVICE, kMicrophoneFormat, &CaptureLog::Callback, &log),
+                  item.expected);
+        if (opened != nullptr) {
+            ASSERT_EQ(WaveInClose(opened), WaveResult::Ok);
+        }
+        EXPECT_LT(BytesReadByProcess() - before, 64u * 1024);
+    }
+}
