@@ -9,6 +9,7 @@
 #include "ProviderState.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
+#include "platform/FileReading.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "data/LearnerFileNotices.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
+#include "platform/FileReading.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/LearnerFileNotices.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
+#include "platform/FileReading.h"
 #include "usage/UsageRecordRange.h"
 #include "usage/UserId.h"
 

@@ -174,47 +174,6 @@ int CreateFreshFile(const std::string& path, unsigned mode)
     return ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes, long long* size)
-{
-    bytes.clear();
-    // O_NONBLOCK: a pipe at the name must not hold the program until a
-    // writer comes; a regular file reads the same with it.
-    Descriptor input(::open(MapPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (input.Get() < 0) {
-        return errno;
-    }
-    struct stat info {};
-    if (::fstat(input.Get(), &info) != 0) {
-        return errno;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    }
-    if (size != nullptr) {
-        *size = static_cast<long long>(info.st_size);
-    }
-    const auto wanted = static_cast<std::size_t>(info.st_size) < limit ? static_cast<std::size_t>(info.st_size) : limit;
-    bytes.resize(wanted);
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t read = ::read(input.Get(), bytes.data() + got, wanted - got);
-        if (read < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int failure = errno;
-            bytes.clear();
-            return failure;
-        }
-        if (read == 0) {
-            break; // shorter than it said: what is there is what there is
-        }
-        got += static_cast<std::size_t>(read);
-    }
-    bytes.resize(got);
-    return 0;
-}
-
 namespace {
 
 std::string DamagedName(const std::string& path, std::int64_t now, int attempt)

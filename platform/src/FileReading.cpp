@@ -42,12 +42,14 @@ FileReadResult BoundedFile::Open(const std::string& path, std::uint64_t limit)
 {
     Close();
     m_identity = FileIdentity{};
+    m_error = 0;
     const std::string mapped = MapPath(path);
     // Non-blocking: a pipe standing at the path must not hold the caller
     // until somebody writes to it.
     const int descriptor = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         const int reason = errno;
+        m_error = reason;
         struct stat info {};
         if (::stat(mapped.c_str(), &info) == 0) {
             m_identity = IdentityOf(info);
@@ -56,15 +58,18 @@ FileReadResult BoundedFile::Open(const std::string& path, std::uint64_t limit)
     }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0) {
+        m_error = errno;
         ::close(descriptor);
         return FileReadResult::Unreadable;
     }
     m_identity = IdentityOf(info);
     if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(descriptor);
         return FileReadResult::NotAFile;
     }
     if (m_identity.size > limit) {
+        m_error = EFBIG;
         ::close(descriptor);
         return FileReadResult::TooLarge;
     }
@@ -80,6 +85,9 @@ std::size_t BoundedFile::ReadAt(std::uint64_t offset, void* destination, std::si
         const ssize_t got = ::pread(m_descriptor, next + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0) {
+            m_error = errno;
         }
         if (got <= 0) {
             break;
@@ -106,6 +114,25 @@ FileReadResult ReadFileWithin(const std::string& path, std::uint64_t limit, std:
         return result;
     }
     return file.ReadAll(bytes) ? FileReadResult::Ok : FileReadResult::Unreadable;
+}
+
+int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes, long long* size)
+{
+    bytes.clear();
+    BoundedFile file;
+    if (file.Open(path, UINT64_MAX) != FileReadResult::Ok) {
+        return file.Error();
+    }
+    if (size != nullptr) {
+        *size = static_cast<long long>(file.Size());
+    }
+    bytes.resize(file.Size() < limit ? static_cast<std::size_t>(file.Size()) : limit);
+    // A file shorter than it said gives what is there.
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    if (file.Error() != 0) {
+        bytes.clear();
+    }
+    return file.Error();
 }
 
 const char* DescribeFileReadResult(FileReadResult result)

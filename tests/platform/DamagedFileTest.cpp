@@ -11,6 +11,7 @@
 
 #include "TempFolder.h"
 #include "platform/FileOperations.h"
+#include "platform/FileReading.h"
 #include "platform/Saturating.h"
 
 namespace fs = std::filesystem;

@@ -46,15 +46,6 @@ QUORVELLAN_EXPORT int WriteFileReplacing(const std::string& target, const void* 
 // a link) is removed first. A descriptor, or -1 with errno set.
 QUORVELLAN_EXPORT int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 
-// Reads the start of a regular file: at most `limit` bytes into `bytes`,
-// and its whole size into `*size` when given; nothing beyond `limit` is
-// read, however large the file. Whatever else stands at the name is refused
-// without waiting on it (a pipe is never opened for a writer). 0, or the
-// errno of the failing step: ENOENT missing, EISDIR a folder, EINVAL neither
-// file nor folder, EACCES or ELOOP when it cannot be opened, EIO ...
-QUORVELLAN_EXPORT int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes,
-                                    long long* size = nullptr);
-
 // Keeps a damaged file beside its name: renames whatever stands at `path`
 // (a link itself, never what it points to) to
 // "<path>.damaged-YYYYMMDD-HHMMSS", `now` (seconds since 1970) in local

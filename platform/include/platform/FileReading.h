@@ -49,6 +49,10 @@ public:
     bool IsOpen() const { return m_descriptor >= 0; }
     const FileIdentity& Identity() const { return m_identity; }
     std::uint64_t Size() const { return m_identity.size; }
+    // The errno of the last failed Open or read, 0 when none: ENOENT
+    // missing, EISDIR a folder, EINVAL neither file nor folder, EFBIG too
+    // large, EACCES or ELOOP when it cannot be opened, EIO ...
+    int Error() const { return m_error; }
     // Reads up to `length` bytes from `offset`; answers the bytes read, fewer
     // only at the end of the file or when the read fails.
     std::size_t ReadAt(std::uint64_t offset, void* destination, std::size_t length) const;
@@ -59,10 +63,18 @@ public:
 private:
     int m_descriptor = -1;
     FileIdentity m_identity;
+    mutable int m_error = 0;
 };
 
 // Reads a whole regular file of at most `limit` bytes into `bytes`.
 QUORVELLAN_EXPORT FileReadResult ReadFileWithin(const std::string& path, std::uint64_t limit, std::string& bytes);
+
+// Reads the start of a regular file: at most `limit` bytes into `bytes`,
+// and its whole size into `*size` when given; nothing beyond `limit` is
+// read, however large the file. 0, or the errno of the failing step
+// (BoundedFile::Error).
+QUORVELLAN_EXPORT int ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes,
+                                    long long* size = nullptr);
 
 // The result in a few words for a log line ("more bytes than allowed", ...).
 QUORVELLAN_EXPORT const char* DescribeFileReadResult(FileReadResult result);
