@@ -15,6 +15,7 @@
 #include "upgrade/DirectoryChain.h"
 #include "upgrade/NewFile.h"
 #include "upgrade/PatchListIni.h"
+#include "upgrade/UpgradeHandOver.h"
 #include "upgrade/VersionCompare.h"
 
 namespace {
@@ -107,6 +108,10 @@ int CUpgrade::Run()
     std::string version = platform::ReadProfileString("Parl", "Version", kMissingVersion, kPatchListPath);
     if (version.empty()) {
         version = kMissingVersion;
+    }
+    if (CompareVersions(InstalledVersion().c_str(), version.c_str()) < 0 && UpgradeHeldBack(version)) {
+        Diagnose(version + " was not installed lately; it is fetched again once its wait has passed");
+        return 0;
     }
     if (CompareVersions(InstalledVersion().c_str(), version.c_str()) < 0 && !Cancelled() &&
         DownloadPatches(kPatchListPath) == 1 && CreateClientPaths() > 0) {
