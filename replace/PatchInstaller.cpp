@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "handover/FileChecks.h"
 #include "handover/InstallJournal.h"
 #include "handover/StagedLeftovers.h"
 #include "patchtrust/InstalledVersion.h"
@@ -47,24 +48,9 @@ std::string UpgradeFolder(const std::string& root)
     return root + "UpgradePatch";
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 bool IsListedFile(const std::string& path, const PlannedFile& file)
 {
-    patchtrust::PatchEntry listed;
-    listed.length = file.length;
-    listed.sha256 = file.sha256;
-    return IsRegularFile(path) && patchtrust::CheckDownloadedFile(path, listed) == patchtrust::FileVerdict::Matches;
+    return handover::IsFileWithDigest(path, file.length, file.sha256);
 }
 
 InstallReport Refusal(InstallOutcome outcome, FailureReason reason, const std::string& detail,
@@ -159,7 +145,7 @@ std::optional<InstallReport> PlanFiles(const std::string& root, const patchtrust
             return Refusal(InstallOutcome::TargetRefused, FailureReason::TargetIsFolder, file.target,
                            "the target " + entry.clientPath + entry.fileName + " is a folder");
         }
-        file.alreadyInPlace = !Exists(file.source) && IsListedFile(file.target, file);
+        file.alreadyInPlace = !handover::SomethingAt(file.source) && IsListedFile(file.target, file);
         planned.push_back(std::move(file));
     }
     // Put in place last: the upgrade is installed exactly when it is.
@@ -167,9 +153,9 @@ std::optional<InstallReport> PlanFiles(const std::string& root, const patchtrust
     record.name = patchtrust::kInstalledVersionFile;
     record.source = versionSource;
     record.target = root + handover::kVersionRecordTarget;
-    record.targetExisted = Exists(record.target);
+    record.targetExisted = handover::SomethingAt(record.target);
     record.versionRecord = true;
-    if (record.targetExisted && !IsRegularFile(record.target)) {
+    if (record.targetExisted && !handover::IsRegularFile(record.target)) {
         return Refusal(InstallOutcome::TargetRefused, FailureReason::VersionNotRecorded, record.target,
                        "the version record " + record.target + " is not a file");
     }

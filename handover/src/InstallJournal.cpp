@@ -57,36 +57,6 @@ bool IsUnique(const std::string& unique)
     return true;
 }
 
-int HexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return digit - 'A' + 10;
-    }
-    return -1;
-}
-
-bool ParseDigest(const std::string& text, patchtrust::Digest& digest)
-{
-    if (text.size() != digest.size() * 2) {
-        return false;
-    }
-    for (std::size_t at = 0; at < digest.size(); ++at) {
-        const int high = HexValue(text[2 * at]);
-        const int low = HexValue(text[2 * at + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        digest[at] = static_cast<unsigned char>(high * 16 + low);
-    }
-    return true;
-}
-
 std::string EntryText(int index, const JournalEntry& entry)
 {
     return "[File" + std::to_string(index) + "]\n" + "Target=" + entry.target + "\n" + "Source=" + entry.source +
@@ -107,7 +77,7 @@ bool ReadEntry(const std::string& path, int index, JournalPhase phase, JournalEn
     const std::string length = read("Length");
     entry.length = std::strtoll(length.c_str(), &end, 10);
     return IsInsideRelativePath(entry.target) && IsInsideRelativePath(entry.source) && !length.empty() &&
-           *end == '\0' && entry.length >= 0 && ParseDigest(read("Sha256"), entry.sha256) &&
+           *end == '\0' && entry.length >= 0 && patchtrust::FromHex(read("Sha256"), entry.sha256.data(), entry.sha256.size()) &&
            (phase == JournalPhase::Staging || IsUnique(entry.unique));
 }
 

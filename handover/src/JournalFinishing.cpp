@@ -1,9 +1,8 @@
 #include "handover/InstallJournal.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
+#include "handover/FileChecks.h"
 #include "handover/HandOverRecord.h"
 #include "handover/StagedLeftovers.h"
 #include "platform/FileOperations.h"
@@ -18,25 +17,10 @@ std::string UpgradeFolder(const std::string& root)
     return root + "UpgradePatch";
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 // The file at `path` is the new file of `entry`.
 bool IsNewFile(const std::string& path, const JournalEntry& entry)
 {
-    patchtrust::PatchEntry listed;
-    listed.length = entry.length;
-    listed.sha256 = entry.sha256;
-    return IsRegularFile(path) && patchtrust::CheckDownloadedFile(path, listed) == patchtrust::FileVerdict::Matches;
+    return IsFileWithDigest(path, entry.length, entry.sha256);
 }
 
 std::string FolderOf(const std::string& path)
@@ -62,7 +46,7 @@ void RemoveLeftoversBeside(const std::string& root, const InstallJournal& journa
 JournalEnd Conclude(const std::string& root, JournalEnd end)
 {
     const std::string patchList = UpgradeFolder(root) + "/patch.ini";
-    if (Exists(patchList)) {
+    if (SomethingAt(patchList)) {
         platform::WriteProfileString("Parl", "MayIReplace", "0", patchList);
     }
     platform::DeleteFile(UpgradeFolder(root) + "/" + kJournalFileName);
@@ -110,7 +94,7 @@ JournalEnd CommitRest(const std::string& root, const InstallJournal& journal, st
 {
     for (const JournalEntry& entry : journal.entries) {
         const std::string staged = StagedPath(root, entry);
-        if (Exists(staged) && !platform::CommitStagedFile(staged, root + entry.target)) {
+        if (SomethingAt(staged) && !platform::CommitStagedFile(staged, root + entry.target)) {
             notCommitted = root + entry.target;
             std::fprintf(stderr, "upgrade: %s cannot be put in place\n", notCommitted.c_str());
             return JournalEnd::Unfinished;
@@ -127,7 +111,7 @@ JournalEnd RollBack(const std::string& root, const InstallJournal& journal, Fail
         const std::string target = root + entry->target;
         const std::string keptOld = KeptOldPath(root, *entry);
         bool restored = true;
-        if (journal.phase == JournalPhase::Committing && Exists(keptOld)) {
+        if (journal.phase == JournalPhase::Committing && SomethingAt(keptOld)) {
             restored = std::rename(keptOld.c_str(), target.c_str()) == 0;
         } else if (journal.phase == JournalPhase::Committing && !entry->targetExisted && IsNewFile(target, *entry)) {
             restored = platform::DeleteFile(target);
@@ -154,7 +138,7 @@ JournalEnd FinishInterruptedInstall(const std::string& root)
         RemoveStagedLeftovers(UpgradeFolder(root), written);
     }
     const std::string path = UpgradeFolder(root) + "/" + kJournalFileName;
-    if (!Exists(path)) {
+    if (!SomethingAt(path)) {
         return JournalEnd::NoJournal;
     }
     InstallJournal journal;
