@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -29,14 +31,24 @@ pid_t ChildTakingTheLock(const std::string& folder)
     return child;
 }
 
-// A program that keeps what it inherited until it is ended.
+// A program that keeps what it inherited until it is ended; returns once it
+// runs (until then the child still holds every descriptor of this process).
 pid_t SleepingChild()
 {
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) {
+        return -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(started[1]);
+    char ignored = 0;
+    while (::read(started[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
     return child;
 }
 
