@@ -42,7 +42,7 @@ public:
                          {"QUORVELLAN_FAULT_RENAME_LOG", RenameLog().string()},
                          {after ? "QUORVELLAN_FAULT_KILL_AFTER_RENAME" : "QUORVELLAN_FAULT_KILL_AT_RENAME",
                           std::to_string(k)}});
-        EXPECT_EQ(testsupport::WaitForChild(StartParl(), 30000), 0);
+        EXPECT_TRUE(HandsOverAndEnds(StartParl()));
         if (k == 0) {
             ASSERT_TRUE(WaitFor([this] { return Checks("2.0.0.1") == 1; })) << sandbox.Output();
             EndMainPrograms();

@@ -145,6 +145,15 @@ public:
 
     pid_t StartParl() const { return sandbox.Start(sandbox.Release() / "Parl.exe", sandbox.Release()); }
 
+    // A main program that hands over exits at once; the chain it started
+    // ends every main program still running, so a slow exit (under a
+    // sanitizer's leak check, say) may end by SIGKILL instead.
+    static bool HandsOverAndEnds(pid_t parl)
+    {
+        const int code = testsupport::WaitForChild(parl, 30000);
+        return code == 0 || code == 128 + SIGKILL;
+    }
+
     // The sandbox's processes of one program (all of them are this test's).
     static std::vector<int> Running(const std::string& programFileName)
     {

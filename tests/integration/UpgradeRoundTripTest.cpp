@@ -27,8 +27,7 @@ TEST_F(UpgradeRoundTripTest, DownloadRelaunchInstallAndTheNewVersionStartsWithou
 
     // The next start hands over and ends; the chain installs and starts the
     // new main program, which says so and asks for what is newer than 2.0.0.1.
-    const pid_t handingOver = StartParl();
-    EXPECT_TRUE(testsupport::WaitForChild(handingOver, 30000) == 0) << sandbox.Output();
+    EXPECT_TRUE(HandsOverAndEnds(StartParl())) << sandbox.Output();
     EXPECT_EQ(Told(kHandOverBox), 0u) << "nothing is installed while the old program runs";
     ASSERT_TRUE(WaitFor([this] { return Checks("2.0.0.1") == 1; })) << sandbox.Output();
 
@@ -81,7 +80,7 @@ TEST_F(UpgradeRoundTripTest, AHandOverThatNeverInstalledIsNotRepeated)
     WriteWholeFile(sandbox.Release() / "Replace.exe", "#!/bin/sh\nexit 0\n"); // does nothing, starts nothing
     fs::permissions(sandbox.Release() / "Replace.exe", fs::perms::owner_all);
 
-    EXPECT_EQ(testsupport::WaitForChild(StartParl(), 30000), 0);
+    EXPECT_TRUE(HandsOverAndEnds(StartParl()));
     ASSERT_TRUE(sandbox.WaitUntilQuiet());
     EXPECT_EQ(MayIReplace(), 1);
 
