@@ -34,8 +34,9 @@ void EndProgramAndSettle(const char* programFileName)
 // made there or it cannot run (a folder mounted read-only or noexec), the
 // installer where it lies, which may replace its own file all the same: a
 // running program's file is renamed over, never written into. A stale copy of
-// an earlier upgrade is never started. The folder it tried last, or empty
-// when it started.
+// an earlier upgrade is never started. Empty when an installer started, else
+// the folder the learner would look at: the copy's, or the working folder
+// when no copy was made.
 std::string StartInstaller()
 {
     std::string copies;
@@ -44,8 +45,10 @@ std::string StartInstaller()
     if (copied && platform::StartProgram(copies, kInstallerFileName, platform::SW_HIDE)) {
         return {};
     }
-    std::fprintf(stderr, "Procreaper: the installer's copy in %s cannot run; it starts where it lies\n",
-                 copies.c_str());
+    if (copied) {
+        std::fprintf(stderr, "Procreaper: the installer's copy in %s cannot run; it starts where it lies\n",
+                     copies.c_str());
+    }
     if (platform::StartProgram("", kInstallerFileName, platform::SW_HIDE)) {
         return {};
     }
