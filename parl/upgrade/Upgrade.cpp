@@ -16,6 +16,7 @@
 #include "upgrade/DirectoryChain.h"
 #include "upgrade/NewFile.h"
 #include "upgrade/PatchListIni.h"
+#include "upgrade/UpgradeHandOver.h"
 
 namespace {
 
@@ -105,9 +106,15 @@ int CUpgrade::Run()
     }
     platform::CreateDirectory(kUpgradeFolder);
     const std::string installed = InstalledVersion();
-    const auto verdict = FetchPatchList(installed);
-    if (verdict == patchtrust::UpgradeVerdict::Upgrades && !Cancelled() && DownloadPatches(kPatchListPath) == 1 &&
-        CreateClientPaths() > 0) {
+    if (FetchPatchList(installed) != patchtrust::UpgradeVerdict::Upgrades) {
+        return 0;
+    }
+    const std::string version = platform::ReadProfileString("Parl", "Version", "", kPatchListPath);
+    if (UpgradeHeldBack(version)) {
+        Diagnose(version + " was not installed lately; it is fetched again once its wait has passed");
+        return 0;
+    }
+    if (!Cancelled() && DownloadPatches(kPatchListPath) == 1 && CreateClientPaths() > 0) {
         WriteMayIReplace(kPatchListPath, 1);
     }
     return 0;

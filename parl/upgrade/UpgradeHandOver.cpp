@@ -3,24 +3,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
-#include "platform/MessageBox.h"
+#include "handover/HandOverLock.h"
+#include "handover/InstallJournal.h"
+#include "platform/Ini.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 #include "upgrade/PatchListIni.h"
 #include "upgrade/Upgrade.h"
+#include "upgrade/UpgradeHandOverMessages.h"
+#include "upgrade/UpgradeHandOverRestart.h"
 
 namespace {
 
+using handover::FailureReason;
+using handover::HandOverRecord;
+using handover::HandOverState;
+
 constexpr const char* kProductKey = "SOFTWARE\\MORQUENTTECH\\BRIMVALE\\";
 constexpr std::size_t kInstallRootCapacity = 260; // what the installer reads, the terminator included
+// A hand-over under way ends within seconds (the installer copies and checks
+// the downloads); a start that waits longer ends, since the chain starts the
+// program itself when it is done.
+constexpr int kHandOverWaitMs = 60000;
 
 bool UpgradePending()
 {
@@ -56,96 +66,139 @@ std::string InstallationNamedBy(const std::string& value)
     return real;
 }
 
-std::string FirstLine(const std::string& path)
+// Told once: the record says so afterwards.
+void TellOutcome(const HandOverRecord& record)
 {
-    std::ifstream file(platform::MapPath(path));
-    std::string line;
-    std::getline(file, line);
-    return line;
-}
-
-void TellNotInstalled(const std::string& reason)
-{
-    std::fprintf(stderr, "upgrade: not installed: %s\n", reason.c_str());
-    platform::ShowSystemMessageBox(nullptr, u"Parl新版未能安装，本次使用当前版本。\n" + platform::Utf8ToUtf16(reason),
-                                   u"升级提示", platform::MB_OK | platform::MB_ICONWARNING);
-}
-
-// What the last hand-over came to, told once.
-void ReadHandOverOutcome()
-{
-    if (!platform::FileExists(kHandOverMarkPath)) {
+    if (record.told) {
         return;
     }
-    std::remove(platform::MapPath(kHandOverMarkPath).c_str());
-    if (platform::FileExists(kInstallerLogPath)) {
-        TellNotInstalled(FirstLine(kInstallerLogPath));
+    if (record.state == HandOverState::Installed) {
+        TellUpgraded();
+    } else if (record.state == HandOverState::Failed) {
+        TellNotInstalled(record.reason, record.detail);
+    } else {
+        return;
     }
+    handover::MarkTold(kUpgradeFolder);
 }
 
-bool LeaveHandOverMark()
+// What the last hand-over came to, made sure of before it is told: the
+// install counts only with its version recorded, and a hand-over that never
+// came to an outcome failed.
+HandOverRecord LastOutcome()
 {
-    std::ofstream mark(platform::MapPath(kHandOverMarkPath), std::ios::trunc);
-    mark << "handed to Procreaper.exe\n";
-    return static_cast<bool>(mark.flush());
+    const HandOverRecord record = handover::ReadHandOverRecord(kUpgradeFolder);
+    if (record.told) {
+        return record;
+    }
+    if (record.state == HandOverState::HandedOver) {
+        handover::RecordFailure(kUpgradeFolder, record.version, FailureReason::Interrupted, {},
+                                handover::SecondsNow());
+    } else if (record.state == HandOverState::Installed && InstalledVersion() != record.version) {
+        handover::RecordFailure(kUpgradeFolder, record.version, FailureReason::VersionNotRecorded, record.version,
+                                handover::SecondsNow());
+    } else {
+        return record;
+    }
+    return handover::ReadHandOverRecord(kUpgradeFolder);
 }
 
-void GiveUp(const std::string& reason)
+// Told here, whether or not the failure could go on record.
+void GiveUp(const std::string& version, const HandOverProblem& problem)
 {
+    handover::RecordFailure(kUpgradeFolder, version, problem.reason, problem.detail, handover::SecondsNow());
     WriteMayIReplace(kPatchListPath, 0);
-    std::remove(platform::MapPath(kHandOverMarkPath).c_str());
-    TellNotInstalled(reason);
+    TellNotInstalled(problem.reason, problem.detail);
+    handover::MarkTold(kUpgradeFolder);
+}
+
+// An install that ended while this start waited for the hand-over, or after
+// this program's file was read: what runs may be the old version.
+bool StartedBeforeAnInstall(const handover::HandOverLock& handOver)
+{
+    const HandOverRecord record = handover::ReadHandOverRecord(kUpgradeFolder);
+    return record.state == HandOverState::Installed && !record.told && (handOver.Waited() || ProgramFileReplaced());
+}
+
+// Hands the upgrade to Procreaper, with the hand-over; true when it runs.
+bool HandOver(handover::HandOverLock& handOver, const std::string& version)
+{
+    if (const int error = handover::RecordHandedOver(kUpgradeFolder, version, handover::SecondsNow()); error != 0) {
+        GiveUp(version, {handover::ReasonOfWriteError(error), RealPath(kUpgradeFolder)});
+        return false;
+    }
+    handOver.PassOn();
+    if (platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE)) {
+        return true;
+    }
+    handOver.KeepToSelf();
+    GiveUp(version, {FailureReason::InstallerNotStarted, RealPath(".")});
+    return false;
 }
 
 } // namespace
 
-std::string UpgradeInstallProblem()
+std::optional<HandOverProblem> UpgradeInstallProblem()
 {
     if (!IsProgram("Procreaper.exe") || !IsProgram("Replace.exe")) {
-        return "Procreaper.exe or Replace.exe is missing from " + RealPath(".");
+        return HandOverProblem{FailureReason::InstallerMissing, RealPath(".")};
     }
     const std::string root = RealPath("..");
-    if (root.empty() || root == "/" || platform::Utf8ToUtf16(root).size() + 1 >= kInstallRootCapacity) {
-        return "the installation folder " + root + " cannot be given to the installer";
+    if (root.empty() || root == "/") {
+        return HandOverProblem{FailureReason::FolderNotWritable, root};
+    }
+    if (platform::Utf8ToUtf16(root).size() + 1 >= kInstallRootCapacity) {
+        return HandOverProblem{FailureReason::PathTooLong, root};
     }
     std::string recorded;
     if (platform::ReadRegistryValue(kProductKey, "INSTALLROOT", recorded)) {
         const std::string named = InstallationNamedBy(recorded);
         if (named == root) {
-            return {};
+            return std::nullopt;
         }
         if (!named.empty()) {
-            return "INSTALLROOT names another installation, " + named;
+            return HandOverProblem{FailureReason::OtherInstallation, named};
         }
     }
     if (!platform::WriteRegistryValue(kProductKey, "INSTALLROOT", root + "/")) {
-        return "the installation folder cannot be recorded in the key store " + platform::RegistryFolder();
+        return HandOverProblem{FailureReason::KeyStoreNotWritable, platform::RegistryFolder()};
     }
-    return {};
+    return std::nullopt;
+}
+
+bool UpgradeHeldBack(const std::string& version)
+{
+    return handover::IsHeldBack(handover::ReadHandOverRecord(kUpgradeFolder), version, handover::SecondsNow());
 }
 
 bool HandOverPendingUpgrade()
 {
-    if (!UpgradePending()) {
-        ReadHandOverOutcome();
-        return false;
-    }
-    if (platform::FileExists(kHandOverMarkPath)) {
-        GiveUp("it was handed to the installer before and is still waiting");
-        return false;
-    }
-    std::string problem = UpgradeInstallProblem();
-    if (problem.empty() && !LeaveHandOverMark()) {
-        problem = "the upgrade folder cannot be written";
-    }
-    if (!problem.empty()) {
-        GiveUp(problem);
-        return false;
-    }
-    platform::ShowSystemMessageBox(nullptr, u"Parl新版，已升级完毕！", u"升级提示", platform::MB_OK);
-    if (platform::StartProgram("", "Procreaper.exe", platform::SW_HIDE)) {
+    handover::HandOverLock handOver = handover::HandOverLock::Take(kUpgradeFolder, kHandOverWaitMs);
+    if (handOver.Result() == handover::HandOverLock::Outcome::Busy) {
+        std::fputs("upgrade: another start is handing the upgrade over\n", stderr);
         return true;
     }
-    GiveUp("Procreaper.exe cannot be started");
-    return false;
+    if (!handOver.Held()) {
+        return false; // no upgrade folder (or a link in its place): nothing was downloaded into it
+    }
+    const std::string root = RealPath("..");
+    const auto end = root.empty() ? handover::JournalEnd::NoJournal : handover::FinishInterruptedInstall(root + "/");
+    if (end == handover::JournalEnd::RolledForward || end == handover::JournalEnd::RolledBack ||
+        StartedBeforeAnInstall(handOver)) {
+        RestartFromProgramFile(); // returns only when the file cannot run; this image goes on then
+    }
+    TellOutcome(LastOutcome());
+    if (!UpgradePending()) {
+        return false;
+    }
+    const std::string version = platform::ReadProfileString("Parl", "Version", "", kPatchListPath);
+    if (UpgradeHeldBack(version)) {
+        WriteMayIReplace(kPatchListPath, 0); // the learner was told when it failed
+        return false;
+    }
+    if (const auto problem = UpgradeInstallProblem()) {
+        GiveUp(version, *problem);
+        return false;
+    }
+    return HandOver(handOver, version);
 }

@@ -1,29 +1,46 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-// The start-up's part of an installed upgrade. A downloaded upgrade
-// (MayIReplace of the patch list) is handed to Procreaper and the patch
-// installer only when it can be installed; the learner is never left with a
-// program that hands the same upgrade over at every start and never runs.
+#include "handover/HandOverRecord.h"
+
+// The start-up's part of an installed upgrade, run under the hand-over lock
+// (handover/HandOverLock.h) before the main window exists:
+//
+// 1. An install that was ended half-way (its journal is still there) is
+//    finished, or undone, before anything else, and the program starts
+//    again from its file, which may be the new one.
+// 2. What the last hand-over came to is told once: "Parl新版，已升级完毕！"
+//    when the installer recorded it as installed and Release/version.ini
+//    holds its version; otherwise "Parl新版未能安装，本次使用当前版本。" with
+//    the reason. A hand-over that ended without an outcome (the chain was
+//    ended) failed.
+// 3. A downloaded upgrade (MayIReplace of the patch list) is handed to
+//    Procreaper only when it can be installed and its version is not held
+//    back after a failure; the hand-over lock goes with it. When it cannot,
+//    the failure goes on record (so that the check does not fetch it again
+//    before its back-off), the flag is cleared, the learner is told why, and
+//    the program starts with the files it has.
 //
 // Before handing over, the installation makes sure the installer can find it:
 // INSTALLROOT in the key store must name this installation (the folder above
 // the working folder); when it is missing or names no installation, this one
-// is recorded. A hand-over leaves the mark "..\UpgradePatch\handed-over".
-// The next start reads the outcome: the flag cleared by the installer and no
-// "Replace.log" means installed; a "Replace.log" means it was refused; the
-// flag still set means the chain never got to install it. In the last case,
-// and whenever the upgrade cannot be handed over, the flag is cleared, the
-// learner is told why and the program starts with the files it has.
-// GUI thread, before the main window exists.
+// is recorded. GUI thread.
 
-inline constexpr const char* kHandOverMarkPath = "..\\UpgradePatch\\handed-over";
-inline constexpr const char* kInstallerLogPath = "..\\UpgradePatch\\Replace.log";
-
-// True when the upgrade was handed over and this program must end now.
+// True when this program must end now: the upgrade was handed over, or
+// another start is handing it over and its chain starts the program again.
 bool HandOverPendingUpgrade();
 
+struct HandOverProblem {
+    handover::FailureReason reason;
+    std::string detail;
+};
+
 // Why the pending upgrade cannot be handed over from this installation, or
-// empty when it can (records INSTALLROOT when that is needed).
-std::string UpgradeInstallProblem();
+// nothing when it can (records INSTALLROOT when that is needed).
+std::optional<HandOverProblem> UpgradeInstallProblem();
+
+// Asked by the upgrade check before it downloads `version`: true while that
+// version failed and its back-off has not passed. Any thread.
+bool UpgradeHeldBack(const std::string& version);

@@ -48,6 +48,11 @@ bool WriteText(const std::string& path, const std::string& text, mode_t mode)
 
 } // namespace
 
+bool FromHex(std::string_view text, unsigned char* bytes, std::size_t size)
+{
+    return layout::ParseHexBytes(text, bytes, size);
+}
+
 std::string ToHex(const unsigned char* bytes, std::size_t size)
 {
     static constexpr char kDigits[] = "0123456789abcdef";

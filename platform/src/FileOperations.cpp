@@ -106,7 +106,9 @@ std::string StageFileCopy(const std::string& source, const std::string& target, 
     const bool copied = CopyBytes(input.Get(), output.Get()) && ::fchmod(output.Get(), mode) == 0 &&
                         ::fsync(output.Get()) == 0 && output.Close();
     if (!copied) {
+        const int error = errno;
         ::unlink(staged.c_str());
+        errno = error;
         return {};
     }
     return staged;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MaintenanceSandbox.h"
+#include "handover/HandOverRecord.h"
 #include "platform/Ini.h"
 
 using testsupport::MaintenanceSandbox;
@@ -51,9 +52,12 @@ protected:
         fs::copy_file(PARL_EXE, parl, fs::copy_options::overwrite_existing);
         ASSERT_EQ(sandbox.Run(parl.string(), sandbox.Release()), 0);
         ASSERT_TRUE(sandbox.WaitUntilQuiet());
-        const std::string told = "[message box] 升级提示: Parl新版，已升级完毕！ -> 1";
-        EXPECT_NE(sandbox.Output().find(told), std::string::npos) << sandbox.Output();
+        // Handing over installs nothing yet: the program the installer
+        // starts again tells what came of it.
+        EXPECT_EQ(sandbox.Output().find("[message box]"), std::string::npos) << sandbox.Output();
     }
+
+    handover::HandOverRecord Outcome() const { return handover::ReadHandOverRecord(sandbox.Upgrade().string()); }
 
     int MayIReplace() const
     {
@@ -85,8 +89,12 @@ TEST_F(UpgradeChainTest, TheUpgradeIsInstalledAndTheNewMainProgramStarts)
         upgradeFolder.push_back(entry.path().filename().string());
     }
     std::sort(upgradeFolder.begin(), upgradeFolder.end());
-    // The mark of the hand-over stays for the main program's next start.
-    EXPECT_EQ(upgradeFolder, (std::vector<std::string>{"handed-over", "patch.ini"}));
+    // The outcome stays for the main program to tell.
+    EXPECT_EQ(upgradeFolder, (std::vector<std::string>{"handover.ini", "patch.ini"}));
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Installed);
+    EXPECT_FALSE(Outcome().told);
+    EXPECT_EQ(platform::ReadProfileString("Parl", "Version", "", (sandbox.Release() / "version.ini").string()),
+              "2.0.0.1");
     EXPECT_EQ(ReadWholeFile(sandbox.CopiesFolder() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
 }
 
@@ -102,6 +110,8 @@ TEST_F(UpgradeChainTest, ATamperedDownloadIsNotInstalledAndTheOldMainProgramStar
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
     EXPECT_EQ(MayIReplace(), 0);
     EXPECT_NE(ReadWholeFile(sandbox.Upgrade() / "Replace.log").find("Parl.exe"), std::string::npos);
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Failed);
+    EXPECT_EQ(Outcome().reason, handover::FailureReason::DownloadDamaged);
 }
 
 TEST_F(UpgradeChainTest, ATamperedListIsNotInstalledAndTheOldMainProgramStarts)
@@ -116,4 +126,6 @@ TEST_F(UpgradeChainTest, ATamperedListIsNotInstalledAndTheOldMainProgramStarts)
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
     EXPECT_EQ(MayIReplace(), 0);
     EXPECT_NE(ReadWholeFile(sandbox.Upgrade() / "Replace.log").find("not signed"), std::string::npos);
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Failed);
+    EXPECT_EQ(Outcome().reason, handover::FailureReason::ListRefused);
 }

@@ -323,7 +323,8 @@ TEST_F(StartupTest, APendingUpgradeHandsOverToProcreaperAndEnds)
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(WaitForFile(tree.Release() / "started-by-parl", 5000));
-    EXPECT_NE(ReadWholeFile(parl.outputPath).find("升级提示: Parl新版，已升级完毕！"), std::string::npos);
+    // Nothing is installed yet: "upgraded" is said by the program the installer starts again.
+    EXPECT_EQ(ReadWholeFile(parl.outputPath).find("Parl新版，已升级完毕！"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(tree.Data() / "persist.dat")); // no window, no controllers
 }
 

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include "FaultShim.h"
 #include "MaintenanceSandbox.h"
+#include "handover/HandOverLock.h"
+#include "handover/HandOverRecord.h"
 
 using testsupport::MaintenanceSandbox;
 using testsupport::ReadLines;
@@ -28,6 +31,14 @@ protected:
     }
 
     int RunProcreaper() { return sandbox.Run(sandbox.Release() / "Procreaper.exe", sandbox.Release()); }
+
+    // The main program as the installer starts it, logging its start.
+    void InstallMainProgram() const { testsupport::WriteStandIn(sandbox.Release() / "Parl.exe", log, "parl"); }
+
+    std::string Started(const std::string& label, const fs::path& folder) const
+    {
+        return label + " " + fs::canonical(folder).string();
+    }
 
     MaintenanceSandbox sandbox;
     fs::path log = sandbox.Base() / "started.log";
@@ -109,4 +120,62 @@ TEST_F(ProcreaperTest, WithoutTheCopiesFolderStartsTheInstallerWhereItLiesAndKee
     EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), installer); // not copied onto itself
     EXPECT_FALSE(fs::exists(sandbox.CopiesFolder()));
     EXPECT_EQ(ReadLines(log), std::vector<std::string>{"installer " + fs::canonical(sandbox.Release()).string()});
+}
+
+// The state folder mounted noexec: the copy is made but cannot run. The
+// installer runs where it lies instead; it may replace its own file there.
+TEST_F(ProcreaperTest, ACopyThatCannotRunIsReplacedByTheInstallerWhereItLies)
+{
+    fs::create_directories(sandbox.CopiesFolder());
+    {
+        const testsupport::ScopedFaults noexec(FAULT_SHIM,
+                                               {{"QUORVELLAN_FAULT_NOEXEC", fs::canonical(sandbox.CopiesFolder())}});
+        EXPECT_EQ(RunProcreaper(), 0);
+        ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    }
+
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{Started("installer", sandbox.Release())});
+    EXPECT_EQ(handover::ReadHandOverRecord(sandbox.Upgrade().string()).state, handover::HandOverState::None);
+}
+
+// No installer can run at all: the hand-over failed. That goes on record,
+// the hand-over is let go, and the main program starts again to say so:
+// the program never just vanishes.
+TEST_F(ProcreaperTest, WhenNoInstallerCanRunTheHandOverFailsAndTheMainProgramStartsAgain)
+{
+    InstallMainProgram();
+    handover::RecordHandedOver(sandbox.Upgrade().string(), "2.0.0.1", handover::SecondsNow());
+    fs::create_directories(sandbox.CopiesFolder());
+    const std::string copies = fs::canonical(sandbox.CopiesFolder()).string();
+    const std::string inPlace = fs::canonical(sandbox.Release() / "Replace.exe").string();
+    {
+        const testsupport::ScopedFaults noexec(FAULT_SHIM, {{"QUORVELLAN_FAULT_NOEXEC", copies + ":" + inPlace}});
+        EXPECT_EQ(RunProcreaper(), 0);
+        ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    }
+
+    EXPECT_EQ(ReadLines(log), std::vector<std::string>{Started("parl", sandbox.Release())});
+    const handover::HandOverRecord record = handover::ReadHandOverRecord(sandbox.Upgrade().string());
+    EXPECT_EQ(record.state, handover::HandOverState::Failed);
+    EXPECT_EQ(record.version, "2.0.0.1");
+    EXPECT_EQ(record.reason, handover::FailureReason::InstallerNotStarted);
+    EXPECT_EQ(record.detail, sandbox.CopiesFolder().string() + "/");
+    EXPECT_TRUE(handover::HandOverLock::Take(sandbox.Upgrade().string(), 0).Held());
+}
+
+// Passed on by the main program, the hand-over stays held from Procreaper
+// through the installer: a start of the main program meanwhile finds it
+// taken and does not act on the upgrade.
+TEST_F(ProcreaperTest, HoldsTheHandOverAndPassesItToTheInstaller)
+{
+    // An installer that holds on until it is ended, as a long install does.
+    WriteWholeFile(sandbox.Release() / "Replace.exe", "#!/bin/sh\nexec sleep 600\n");
+    WriteWholeFile(sandbox.Base() / "a-file", "x");
+    ::setenv("XDG_STATE_HOME", (sandbox.Base() / "a-file/state").c_str(), 1); // it runs where it lies
+
+    const pid_t procreaper = sandbox.Start(sandbox.Release() / "Procreaper.exe", sandbox.Release(), {});
+    ASSERT_EQ(WaitForChild(procreaper, 20000), 0);
+
+    EXPECT_EQ(handover::HandOverLock::Take(sandbox.Upgrade().string(), 0).Result(),
+              handover::HandOverLock::Outcome::Busy);
 }

@@ -12,6 +12,7 @@
 
 #include "MaintenanceSandbox.h"
 #include "PatchInstaller.h"
+#include "handover/HandOverRecord.h"
 #include "platform/Ini.h"
 
 using testsupport::MaintenanceSandbox;
@@ -72,6 +73,24 @@ std::vector<std::string> FileNamesIn(const fs::path& folder)
     return names;
 }
 
+// The upgrade folder but for the record of the outcome.
+std::vector<std::string> DownloadsIn(const fs::path& folder)
+{
+    std::vector<std::string> names = FileNamesIn(folder);
+    names.erase(std::remove(names.begin(), names.end(), handover::kRecordFileName), names.end());
+    return names;
+}
+
+handover::HandOverRecord Outcome(const MaintenanceSandbox& sandbox)
+{
+    return handover::ReadHandOverRecord(sandbox.Upgrade().string());
+}
+
+std::string RecordedVersion(const MaintenanceSandbox& sandbox)
+{
+    return platform::ReadProfileString("Parl", "Version", "", (sandbox.Release() / "version.ini").string());
+}
+
 } // namespace
 
 TEST_F(PatchInstallerTest, PutsEveryListedFileInPlaceAndRemovesItsDownload)
@@ -88,8 +107,12 @@ TEST_F(PatchInstallerTest, PutsEveryListedFileInPlaceAndRemovesItsDownload)
     struct stat info {};
     ::stat((sandbox.Release() / "Parl.exe").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0755u); // still runnable
-    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
+    EXPECT_EQ(DownloadsIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
     ExpectNoStagedCopies();
+    // Installed means recorded: the version went in place with the files.
+    EXPECT_EQ(RecordedVersion(sandbox), "2.0.0.1");
+    EXPECT_EQ(Outcome(sandbox).state, handover::HandOverState::Installed);
+    EXPECT_EQ(Outcome(sandbox).version, "2.0.0.1");
 }
 
 TEST_F(PatchInstallerTest, ANewProgramFileIsMadeRunnableOtherNewFilesAreNot)
@@ -187,7 +210,7 @@ TEST_F(PatchInstallerTest, ARerunRecognisesTheFilesAnEndedRunPutInPlace)
     EXPECT_EQ(report.filesInstalled, 3);
     EXPECT_EQ(report.version, "2.0.0.1");
     EXPECT_EQ(ReadWholeFile(sandbox.Data() / "sounds/zel_6/a.mp3"), "new sound");
-    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
+    EXPECT_EQ(DownloadsIn(sandbox.Upgrade()), std::vector<std::string>{"patch.ini"});
 
     // A target that is not the listed file, with its download gone, is not.
     upgrade.Lay(sandbox, kUpgrade);
@@ -232,7 +255,12 @@ TEST_F(PatchInstallerTest, AListThatDoesNotUpgradeTheInstalledVersionChangesNoth
         EXPECT_EQ(report.filesInstalled, 0) << item.what;
         EXPECT_NE(report.problem.find("the patch list"), std::string::npos) << item.what << ": " << report.problem;
         ExpectOldInstallation();
-        EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), downloadsBefore) << item.what;
+        // The downloads stay as they were; only the refusal goes on record.
+        auto downloadsAfter = FileNamesIn(sandbox.Upgrade());
+        std::erase(downloadsAfter, "handover.ini");
+        EXPECT_EQ(downloadsAfter, downloadsBefore) << item.what;
+        EXPECT_TRUE(fs::exists(sandbox.Upgrade() / "handover.ini")) << item.what;
+        fs::remove(sandbox.Upgrade() / "handover.ini");
     }
 }
 
@@ -272,7 +300,53 @@ TEST_F(PatchInstallerTest, ATargetThatCannotBeReplacedPutsTheOldFilesBack)
     struct stat info {};
     ::stat((sandbox.Release() / "Parl.exe").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), (std::vector<std::string>{"Parl.exe", "a.mp3", "patch.ini", "zel_1.bin"}));
+    EXPECT_EQ(DownloadsIn(sandbox.Upgrade()), (std::vector<std::string>{"Parl.exe", "a.mp3", "patch.ini", "zel_1.bin"}));
+    EXPECT_FALSE(fs::exists(sandbox.Release() / "version.ini"));
+    EXPECT_EQ(Outcome(sandbox).state, handover::HandOverState::Failed);
+    EXPECT_EQ(Outcome(sandbox).reason, handover::FailureReason::NotReplaced);
+    EXPECT_EQ(Outcome(sandbox).detail, (sandbox.Data() / "zel_1.bin").string());
+}
+
+// The version goes on record with the files or not at all: a version that
+// cannot be recorded is not installed, so it is never installed again at
+// every start for want of a record.
+TEST_F(PatchInstallerTest, AnUpgradeWhoseVersionCannotBeRecordedIsNotInstalled)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a version that is not four numbers",
+         [this] {
+             patchtrust::PatchList list;
+             upgrade.Lay(sandbox, kUpgrade);
+             std::string text = ReadWholeFile(sandbox.Upgrade() / "patch.ini");
+             ASSERT_TRUE(patchtrust::VerifyPatchList(text, upgrade.PublicKey(), list) ==
+                         patchtrust::ListVerdict::Verified);
+             list.version = "2.0.0.2b";
+             WriteWholeFile(sandbox.Upgrade() / "patch.ini", upgrade.Sign(list));
+         }},
+        {"a version record that is a folder",
+         [this] {
+             upgrade.Lay(sandbox, kUpgrade);
+             fs::create_directory(sandbox.Release() / "version.ini");
+         }},
+    };
+    for (const auto& item : cases) {
+        fs::remove_all(sandbox.Release() / "version.ini");
+        item.arrange();
+
+        const InstallReport report = InstallPatchList(Root());
+
+        EXPECT_NE(report.outcome, InstallOutcome::Installed) << item.what;
+        // A list checker that knows versions are four numbers may refuse it first.
+        EXPECT_TRUE(report.reason == handover::FailureReason::VersionNotRecorded ||
+                    report.reason == handover::FailureReason::ListRefused)
+            << item.what;
+        EXPECT_EQ(report.filesInstalled, 0) << item.what;
+        ExpectOldInstallation();
+        EXPECT_EQ(Outcome(sandbox).state, handover::HandOverState::Failed) << item.what;
+    }
 }
 
 // Every way an upgrade can be spoilt between the maker and this machine:
@@ -345,7 +419,8 @@ TEST_P(SpoiltUpgradeTest, IsNotInstalledAtAll)
     EXPECT_EQ(report.filesInstalled, 0);
     EXPECT_FALSE(report.problem.empty());
     ExpectOldInstallation();
-    EXPECT_EQ(FileNamesIn(sandbox.Upgrade()), downloadsBefore);
+    EXPECT_EQ(DownloadsIn(sandbox.Upgrade()), downloadsBefore);
+    EXPECT_EQ(Outcome(sandbox).state, handover::HandOverState::Failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoilt, SpoiltUpgradeTest, ::testing::ValuesIn(kSpoiltUpgrades),

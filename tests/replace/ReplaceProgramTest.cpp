@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FaultShim.h"
 #include "MaintenanceSandbox.h"
+#include "handover/HandOverRecord.h"
 #include "platform/Ini.h"
 #include "platform/Registry.h"
 
@@ -55,6 +57,17 @@ protected:
         return {"parl " + fs::canonical(sandbox.Release()).string()};
     }
 
+    handover::HandOverRecord Outcome() const { return handover::ReadHandOverRecord(sandbox.Upgrade().string()); }
+
+    void ExpectNothingStaged() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(sandbox.Root())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".new-"), std::string::npos) << entry.path();
+            EXPECT_EQ(name.find(".old-"), std::string::npos) << entry.path();
+        }
+    }
+
     MaintenanceSandbox sandbox;
     SignedUpgrade upgrade;
     fs::path log = sandbox.Base() / "started.log";
@@ -89,6 +102,10 @@ TEST_F(ReplaceProgramTest, EndsProcreaperInstallsTheUpgradeClearsTheFlagAndStart
     // What the installation now holds, so that the next check asks for newer.
     EXPECT_EQ(platform::ReadProfileString("Parl", "Version", "", (sandbox.Release() / "version.ini").string()),
               "2.0.0.1");
+    // What the main program it started tells the learner.
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Installed);
+    EXPECT_EQ(Outcome().version, "2.0.0.1");
+    EXPECT_FALSE(fs::exists(sandbox.Upgrade() / "install.journal"));
 }
 
 // The run before was ended after it had put some files in place: their
@@ -132,6 +149,35 @@ TEST_F(ReplaceProgramTest, ARefusedUpgradeIsNotInstalledYetTheFlagIsClearedAndTh
     EXPECT_NE(ReadWholeFile(sandbox.Upgrade() / "Replace.log").find("a.mp3"), std::string::npos);
     EXPECT_EQ(ReadLines(log), MainProgramStarted());
     EXPECT_FALSE(fs::exists(sandbox.Release() / "version.ini"));
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Failed);
+    EXPECT_EQ(Outcome().reason, handover::FailureReason::DownloadDamaged);
+    EXPECT_EQ(Outcome().detail, "a.mp3");
+}
+
+// No room beside the targets: the copies that fit are removed again, the
+// installation stays as it was, and the reason on record is the full disk,
+// with the folder, not that a file "cannot be copied".
+TEST_F(ReplaceProgramTest, AFullDiskLeavesTheInstallationAsItWasAndIsRecordedAsSuch)
+{
+    upgrade.Lay(sandbox, kUpgrade);
+    {
+        const testsupport::ScopedFaults diskFull(FAULT_SHIM, {{"QUORVELLAN_FAULT_PROGRAM", "Replace.exe"},
+                                                              {"QUORVELLAN_FAULT_NOSPACE", "a.mp3.new-"}});
+        EXPECT_EQ(RunReplace(), 0);
+        ASSERT_TRUE(sandbox.WaitUntilQuiet());
+    }
+
+    EXPECT_EQ(ReadWholeFile(sandbox.Data() / "zel_1.bin"), "old lesson");
+    EXPECT_EQ(ReadWholeFile(sandbox.Release() / "Replace.exe"), ReadWholeFile(REPLACE_EXE));
+    EXPECT_FALSE(fs::exists(sandbox.Data() / "sounds/zel_6/a.mp3"));
+    EXPECT_FALSE(fs::exists(sandbox.Release() / "version.ini"));
+    ExpectNothingStaged();
+    EXPECT_EQ(Outcome().state, handover::HandOverState::Failed);
+    EXPECT_EQ(Outcome().reason, handover::FailureReason::DiskFull);
+    EXPECT_EQ(Outcome().detail, (sandbox.Data() / "sounds/zel_6").string());
+    EXPECT_EQ(MayIReplace(), 0);
+    EXPECT_TRUE(fs::exists(sandbox.Upgrade() / "a.mp3"));
+    EXPECT_EQ(ReadLines(log), MainProgramStarted());
 }
 
 TEST_F(ReplaceProgramTest, NothingPendingInstallsNothingAndStartsTheMainProgram)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "patchtrust/PatchList.h"
 
@@ -28,5 +29,7 @@ bool WriteKeyFiles(const std::string& secretPath, const std::string& publicPath,
                    const SecretKey& secretKey);
 
 std::string ToHex(const unsigned char* bytes, std::size_t size);
+// The bytes of exactly 2 * `size` hexadecimal digits; false for anything else.
+bool FromHex(std::string_view text, unsigned char* bytes, std::size_t size);
 
 } // namespace patchtrust

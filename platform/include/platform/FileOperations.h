@@ -14,8 +14,9 @@ namespace platform {
 enum class StagedMode { FromSource, FromTargetWhenPresent };
 
 // Copies `source` to a new file beside `target` and returns that file's
-// path, or empty on failure (nothing is left behind then). The copy is on
-// disk when this returns. Its permission bits are those of `source`, or with
+// path, or empty on failure (nothing is left behind then, and errno says
+// why: ENOSPC for a full disk, EACCES or EROFS for a folder that cannot be
+// written). The copy is on disk when this returns. Its permission bits are those of `source`, or with
 // FromTargetWhenPresent those of the file it will replace.
 QUORVELLAN_EXPORT std::string StageFileCopy(const std::string& source, const std::string& target, StagedMode mode);
 

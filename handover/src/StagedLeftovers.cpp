@@ -1,0 +1,48 @@
+#include "handover/StagedLeftovers.h"
+
+#include <dirent.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/FileOperations.h"
+
+namespace handover {
+
+namespace {
+
+constexpr const char* kStagedMark = ".new-";
+constexpr const char* kKeptOldMark = ".old-";
+constexpr std::size_t kMarkLength = 5;
+constexpr std::size_t kUniqueLength = 6; // the XXXXXX of mkostemp
+
+bool IsLeftoverOf(const std::string& name, const std::string& fileName)
+{
+    if (name.size() != fileName.size() + kMarkLength + kUniqueLength ||
+        name.compare(0, fileName.size(), fileName) != 0) {
+        return false;
+    }
+    const std::string mark = name.substr(fileName.size(), kMarkLength);
+    return mark == kStagedMark || mark == kKeptOldMark;
+}
+
+} // namespace
+
+void RemoveStagedLeftovers(const std::string& folder, const std::string& fileName)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+    if (!directory) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        if (IsLeftoverOf(entry->d_name, fileName)) {
+            leftovers.push_back(folder + "/" + entry->d_name);
+        }
+    }
+    for (const std::string& leftover : leftovers) {
+        platform::DeleteFile(leftover);
+    }
+}
+
+} // namespace handover
