@@ -202,3 +202,29 @@ TEST_F(EngineFixture, DigitalSilenceTeachesTheProfileWhatARoomsNoiseFloorWould)
     }
     EXPECT_NEAR(learnt[0][0], learnt[1][0], 3.0);
 }
+
+// A learner who met digital silence before it was heard as a room keeps, in
+// the stored profile, the mean it dragged down: this one is what five
+// attempts of "Hello, my name is Anna." framed by exact zeros left, a mean
+// log energy of 40 against about 52 for the same speech. The profile learns
+// from every attempt, passed or not, so the learner's right sentences pass
+// again from the second attempt on, whatever the first does.
+TEST_F(EngineFixture, AProfileThatDigitalSilenceDraggedDownIsOutgrownAfterOneAttempt)
+{
+    const std::string draggedDown = "quorvellan-speaker-profile 1\n"
+                                    "adapted-ms 16500\n"
+                                    "cepstral-mean 40.0766 -0.0796 -7.1038 17.3746 -17.6532 2.2773 -3.9944 "
+                                    "-18.2059 -3.9042 -13.4549 12.7644 -8.2006 -5.4104\n";
+    const platform::PcmSound speech =
+        testsupport::SpokenText("Hello, my name is Anna.", testsupport::Voice{"en-us", 175});
+    ASSERT_FALSE(speech.samples.empty());
+    EngineSession session(ModelPath(), {LessonContext(1)}, draggedDown);
+    ASSERT_TRUE(session.Ready()) << session.TakeLog();
+    ASSERT_NE(session.TakeLog().find("speaker profile of "), std::string::npos);
+    session.Recognize(speech, 300);
+    session.TakeLog();
+    for (int attempt = 2; attempt <= 5; ++attempt) {
+        EXPECT_TRUE(session.Recognize(speech, 300).Accepted("hello my name is anna"))
+            << "attempt " << attempt << ": " << LastDecision(session.TakeLog());
+    }
+}
