@@ -1,12 +1,17 @@
 // Parl in-process on a copy of the demo installation with the real speech
 // chain: the learner's voice is a WAV file fed as the microphone, heard when
-// listening starts. A key sentence said right passes and leaves a recording;
-// a different sentence fails.
+// listening starts. A key sentence said right passes and leaves a recording,
+// and passes again at every attempt, whether the microphone hands over the
+// silence about it as exact zeros or as a room's noise; a different sentence
+// fails.
 #include <filesystem>
 #include <string>
 
 #include "DamagedFiles.h"
+#include "SoundFixtures.h"
+#include "SpeechConditions.h"
 #include "SpokenRunFixture.h"
+#include "controllers/KeySentenceController.h"
 #include "lists/SentenceList.h"
 #include "platform/MessageBox.h"
 
@@ -100,3 +105,89 @@ TEST_F(SpokenKeySentenceRunTest, ADamagedContextIsToldOnceAndTheAttemptFailsAsBe
         testsupport::StopHeadlessProgram();
     }
 }
+
+namespace {
+
+// How the microphone hands over the silence about the speech.
+enum class Framing {
+    DigitalSilence, // exact zeros, as after a noise gate or a noise suppressor
+    RoomNoise,      // the noise floor of a quiet room
+};
+
+struct RepeatedAttempts {
+    const char* name;
+    testsupport::Voice voice;
+    Framing framing;
+};
+
+constexpr int kAttempts = 5;
+// Before the speech: the file microphone's delay (exact zeros), or as much
+// room noise. After it: zeros for ever, or room noise for longer than the
+// trailing silence that ends an utterance.
+constexpr int kLeadMs = 300;
+constexpr int kNoiseTailMs = 4000;
+constexpr double kRoomNoiseFloorDbfs = -66.0;
+constexpr std::uint32_t kRoomNoiseSeed = 66;
+
+// espeak-ng's own voice at its own speed, and a second male voice.
+const RepeatedAttempts kRepeatedAttempts[] = {
+    {"EnUsInDigitalSilence", {"en-us", 175}, Framing::DigitalSilence},
+    {"EnUsInRoomNoise", {"en-us", 175}, Framing::RoomNoise},
+    {"EnUsM3InDigitalSilence", {"en-us+m3", 175}, Framing::DigitalSilence},
+    {"EnUsM3InRoomNoise", {"en-us+m3", 175}, Framing::RoomNoise},
+};
+
+void PrintTo(const RepeatedAttempts& attempts, std::ostream* out)
+{
+    *out << attempts.name;
+}
+
+class SpokenKeySentenceAttemptsTest : public SpokenKeySentenceRunTest,
+                                      public ::testing::WithParamInterface<RepeatedAttempts> {
+protected:
+    // From the next listening step on, the learner says `text` framed as
+    // the case says.
+    void SayFramed(const std::string& text, const RepeatedAttempts& attempts)
+    {
+        Say(text, attempts.voice);
+        const std::string settings = (tree.Release() / "platform.ini").string();
+        if (attempts.framing == Framing::DigitalSilence) {
+            platform::WriteProfileString("Audio", "InputDelay", std::to_string(kLeadMs), settings);
+            return;
+        }
+        const platform::PcmSound spoken = testsupport::SpokenText(text, attempts.voice);
+        ASSERT_FALSE(spoken.samples.empty()) << text;
+        const std::filesystem::path heard = tree.Root() / "in-a-room.wav";
+        testsupport::WritePcmWave(heard, WithNoiseFloor(spoken, kRoomNoiseFloorDbfs, kLeadMs, kNoiseTailMs, kRoomNoiseSeed));
+        platform::WriteProfileString("Audio", "InputFile", heard.string(), settings);
+        platform::WriteProfileString("Audio", "InputDelay", "0", settings);
+    }
+};
+
+} // namespace
+
+TEST_P(SpokenKeySentenceAttemptsTest, TheSentenceSaidRightPassesAtEveryAttempt)
+{
+    const RepeatedAttempts& attempts = GetParam();
+    const std::string english = FirstPracticeSentence().first;
+    ASSERT_NO_FATAL_FAILURE(SayFramed(english, attempts));
+    OpenLessonOneIn(3);
+    const auto& practice = *static_cast<KeySentenceController*>(Controllers[3]);
+
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (attempt > 1) {
+            SendSelectSentenceEvent(0); // the sentence again: model, ding, listening
+            ASSERT_NE(practice.state, KeySentenceController::kStateResult);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return practice.state == KeySentenceController::kStateResult; }))
+            << "attempt " << attempt;
+        const AsrResultView result = TheRecognitionFront().GetAsrResult();
+        EXPECT_EQ(SentenceList[0].colour, kColourPassed)
+            << english << ": attempt " << attempt << " of " << kAttempts << " failed (status " << result.status
+            << ", result \"" << result.text << "\")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramedBySilence, SpokenKeySentenceAttemptsTest, ::testing::ValuesIn(kRepeatedAttempts),
+                         [](const ::testing::TestParamInfo<RepeatedAttempts>& info) { return info.param.name; });
+

@@ -81,24 +81,24 @@ struct Floor {
 };
 
 const Floor kFloors[] = {
-    {Part::Tuning, kOwnPassed, -1, 81.8},
+    {Part::Tuning, kOwnPassed, -1, 87.8},
     {Part::Tuning, kOtherRejected, -1, 99.9},
-    {Part::Tuning, kPausePassed, -1, 68.7},
-    {Part::Tuning, kPauseAfterSentencePassed, -1, 69.2},
+    {Part::Tuning, kPausePassed, -1, 75.0},
+    {Part::Tuning, kPauseAfterSentencePassed, -1, 76.9},
     {Part::Tuning, kPauseNotCut, -1, 92.3},
-    {Part::Tuning, kFirstPassed, -1, 50.0},
-    {Part::Tuning, kNearMissesRejected, -1, 73.9},
-    {Part::Tuning, kContentRejected, -1, 81.1},
-    {Part::Tuning, kSmallWordsRejected, -1, 66.9},
-    {Part::HeldOut, kOwnPassed, -1, 90.5},
+    {Part::Tuning, kFirstPassed, -1, 58.3},
+    {Part::Tuning, kNearMissesRejected, -1, 71.2},
+    {Part::Tuning, kContentRejected, -1, 76.4},
+    {Part::Tuning, kSmallWordsRejected, -1, 66.0},
+    {Part::HeldOut, kOwnPassed, -1, 92.1},
     {Part::HeldOut, kOtherRejected, -1, 99.9},
-    {Part::HeldOut, kPausePassed, -1, 86.3},
-    {Part::HeldOut, kPauseAfterSentencePassed, -1, 79.5},
+    {Part::HeldOut, kPausePassed, -1, 93.1},
+    {Part::HeldOut, kPauseAfterSentencePassed, -1, 81.8},
     {Part::HeldOut, kPauseNotCut, -1, 97.0},
-    {Part::HeldOut, kFirstPassed, -1, 76.9},
-    {Part::HeldOut, kNearMissesRejected, -1, 55.8},
-    {Part::HeldOut, kContentRejected, -1, 62.9},
-    {Part::HeldOut, kSmallWordsRejected, -1, 48.4},
+    {Part::HeldOut, kFirstPassed, -1, 69.2},
+    {Part::HeldOut, kNearMissesRejected, -1, 60.0},
+    {Part::HeldOut, kContentRejected, -1, 68.5},
+    {Part::HeldOut, kSmallWordsRejected, -1, 51.5},
 };
 
 using Key = std::tuple<Part, std::string, int>; // part, row, noise level

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "EngineFixture.h"
+#include "SpeakerProfile.h"
+#include "SpeechConditions.h"
 
 namespace {
 
@@ -153,4 +155,76 @@ TEST_F(EngineFixture, TheSpeakerProfileKeepsTheCepstralMeanOfWhatWasSaid)
     EngineSession next(ModelPath(), {WriteContext(kGreetings)}, profile);
     EXPECT_NE(next.TakeLog().find("speaker profile of "), std::string::npos);
     EXPECT_EQ(next.ArchivedProfile(), profile); // carried over until new speech is heard
+}
+
+namespace {
+
+// The cepstral mean of an archived profile (empty when it has none).
+std::vector<float> ProfileMean(const std::string& archived)
+{
+    lhengine::SpeakerProfile profile;
+    std::string error;
+    return lhengine::ParseSpeakerProfile(archived, profile, error) ? profile.cepstralMean : std::vector<float>{};
+}
+
+} // namespace
+
+// A learner says the same sentence again and again, and the profile learns
+// the cepstral mean of what was heard, the silence about it included. Its
+// first coefficient is the mean log energy: silence that is exact zeros (a
+// noise gate, a noise suppressor, the file microphone) must count as the
+// silence of a quiet room, not drag it down at every attempt until no
+// sentence passes.
+TEST_F(EngineFixture, DigitalSilenceTeachesTheProfileWhatARoomsNoiseFloorWould)
+{
+    const platform::PcmSound speech = Say("Nice to meet you.");
+    ASSERT_FALSE(speech.samples.empty());
+    struct Framing {
+        const char* name;
+        platform::PcmSound heard;
+        int pauseBeforeMs; // then zeros until the engine ends the run
+    };
+    const Framing framings[] = {
+        {"digital silence", speech, 400},
+        {"a room's noise floor", WithNoiseFloor(speech, -66.0, 400, 3000, 3), 0},
+    };
+    std::vector<float> learnt[2];
+    for (int index = 0; index < 2; ++index) {
+        const Framing& framing = framings[index];
+        EngineSession session(ModelPath(), {WriteContext(kGreetings)});
+        ASSERT_TRUE(session.Ready()) << session.TakeLog();
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            EXPECT_TRUE(session.Recognize(framing.heard, framing.pauseBeforeMs).Accepted("nice to meet you"))
+                << framing.name << ", attempt " << attempt << ": " << LastDecision(session.TakeLog());
+        }
+        learnt[index] = ProfileMean(session.ArchivedProfile());
+        ASSERT_FALSE(learnt[index].empty()) << framing.name;
+    }
+    EXPECT_NEAR(learnt[0][0], learnt[1][0], 3.0);
+}
+
+// A learner who met digital silence before it was heard as a room keeps, in
+// the stored profile, the mean it dragged down: this one is what five
+// attempts of "Hello, my name is Anna." framed by exact zeros left, a mean
+// log energy of 40 against about 52 for the same speech. The profile learns
+// from every attempt, passed or not, so the learner's right sentences pass
+// again from the second attempt on, whatever the first does.
+TEST_F(EngineFixture, AProfileThatDigitalSilenceDraggedDownIsOutgrownAfterOneAttempt)
+{
+    const std::string draggedDown = "quorvellan-speaker-profile 1\n"
+                                    "adapted-ms 16500\n"
+                                    "cepstral-mean 40.0766 -0.0796 -7.1038 17.3746 -17.6532 2.2773 -3.9944 "
+                                    "-18.2059 -3.9042 -13.4549 12.7644 -8.2006 -5.4104\n";
+    const platform::PcmSound speech =
+        testsupport::SpokenText("Hello, my name is Anna.", testsupport::Voice{"en-us", 175});
+    ASSERT_FALSE(speech.samples.empty());
+    EngineSession session(ModelPath(), {LessonContext(1)}, draggedDown);
+    ASSERT_TRUE(session.Ready()) << session.TakeLog();
+    ASSERT_NE(session.TakeLog().find("speaker profile of "), std::string::npos);
+    session.Recognize(speech, 300);
+    session.TakeLog();
+    for (int attempt = 2; attempt <= 5; ++attempt) {
+        EXPECT_TRUE(session.Recognize(speech, 300).Accepted("hello my name is anna"))
+            << "attempt " << attempt << ": " << LastDecision(session.TakeLog());
+    }
 }

@@ -120,7 +120,7 @@ LH_ERROR AudioSource::Advance(LH_AUDIOCHAIN_EVENT_INFO& events, std::uint32_t& s
     Recognizer& recognizer = *frontEnd.Consumer();
 
     if (m_resultPending) {
-        recognizer.EndUtterance(m_timeMs);
+        recognizer.EndUtterance();
         events.type = LH_AUDIOCHAIN_EVENT_RESULT | LH_AUDIOCHAIN_EVENT_END_OF_PASS;
         EndRun(LH_STOPREASON_END_OF_UTTERANCE);
         stopReason = m_stopReason;

@@ -54,7 +54,7 @@ LH_ERROR FrontEnd::SetParam(std::uint32_t parameter, std::int32_t value)
 void FrontEnd::StartRun()
 {
     m_detector.Reset();
-    m_dither.Restart();
+    m_noiseFloor.Restart();
     m_state = State::Waiting;
     m_speechFrames = 0;
     m_silenceMs = 0;
@@ -96,8 +96,8 @@ FrameOutcome FrontEnd::ProcessFrame(std::int16_t* samples, std::size_t count, st
     for (std::size_t index = 0; index < count && m_allZero; ++index) {
         m_allZero = samples[index] == 0;
     }
-    // After the check for a dead input, which the dither would hide.
-    m_dither.Apply(samples, count);
+    // After the check for a dead input, which the noise floor would hide.
+    m_noiseFloor.Apply(samples, count);
     const bool speech = m_detector.IsSpeech(samples, count);
     const std::uint32_t frameMs = kEngineFrameMs;
 

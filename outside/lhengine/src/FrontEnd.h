@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "AcousticModel.h"
-#include "Dither.h"
+#include "NoiseFloor.h"
 #include "Registry.h"
 #include "SpeechDetector.h"
 
@@ -21,8 +21,9 @@ struct FrameOutcome {
 };
 
 // The second stage of the audio chain (the signal front end): applies the
-// gain and a dither, finds the begin of speech and the trailing silence, gives the
-// no-speech time-out, and watches the signal for abnormal conditions.
+// gain and a microphone's noise floor, finds the begin of speech and the
+// trailing silence, gives the no-speech time-out, and watches the signal for
+// abnormal conditions.
 class FrontEnd : public EngineObject {
 public:
     explicit FrontEnd(Component& owner) : EngineObject(ObjectKind::FrontEnd, owner) {}
@@ -64,7 +65,7 @@ private:
     std::uint32_t m_timerPeriodMs = 0;
 
     SpeechDetector m_detector;
-    Dither m_dither;
+    NoiseFloor m_noiseFloor;
     State m_state = State::Waiting;
     int m_speechFrames = 0;
     std::uint32_t m_silenceMs = 0;

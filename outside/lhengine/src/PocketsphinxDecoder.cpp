@@ -141,11 +141,6 @@ bool PocketsphinxDecoder::StartUtterance()
     return m_inUtterance;
 }
 
-bool PocketsphinxDecoder::Process(const std::int16_t* samples, std::size_t count)
-{
-    return m_inUtterance && ps_process_raw(m_decoder, samples, count, FALSE, FALSE) >= 0;
-}
-
 bool PocketsphinxDecoder::ProcessCepstra(float** frames, int frameCount)
 {
     static_assert(sizeof(mfcc_t) == sizeof(float), "the decoder's cepstra are floats");
@@ -209,18 +204,6 @@ int PocketsphinxDecoder::FrameCount() const
 {
     // The library counts one frame more than it has searched.
     return ps_get_n_frames(m_decoder) - 1;
-}
-
-bool PocketsphinxDecoder::GetCepstralMean(std::vector<float>& mean) const
-{
-    feat_t* features = ps_get_feat(m_decoder);
-    if (features == nullptr || features->cmn_struct == nullptr) {
-        return false;
-    }
-    std::vector<mfcc_t> values(static_cast<std::size_t>(features->cmn_struct->veclen));
-    cmn_live_get(features->cmn_struct, values.data());
-    mean.assign(values.begin(), values.end());
-    return true;
 }
 
 bool PocketsphinxDecoder::SetCepstralMean(const std::vector<float>& mean)

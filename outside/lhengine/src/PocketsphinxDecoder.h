@@ -48,7 +48,6 @@ public:
 
     // Starts an utterance on a fresh stream (frames numbered from 0).
     bool StartUtterance();
-    bool Process(const std::int16_t* samples, std::size_t count);
     // Feeds cepstra computed elsewhere with the decoder's own settings
     // (SentenceRecognizer computes them once for both of its searches).
     bool ProcessCepstra(float** frames, int frameCount);
@@ -71,7 +70,6 @@ public:
 
     ps_decoder_s* Raw() const { return m_decoder; }
 
-    bool GetCepstralMean(std::vector<float>& mean) const;
     bool SetCepstralMean(const std::vector<float>& mean);
 
 private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Saturating.h"
 
 namespace lhengine {
 
@@ -65,12 +64,11 @@ void Recognizer::BeginUtterance(std::uint32_t startTimeMs)
     if (m_model != nullptr) {
         m_core.ApplyProfile(m_model->profile);
     }
-    m_utteranceStartMs = startTimeMs;
     m_lastHypotheses.clear();
     m_core.BeginUtterance(startTimeMs);
 }
 
-void Recognizer::EndUtterance(std::uint32_t endTimeMs)
+void Recognizer::EndUtterance()
 {
     const bool heard = m_core.InUtterance();
     m_lastHypotheses = m_core.EndUtterance();
@@ -79,12 +77,7 @@ void Recognizer::EndUtterance(std::uint32_t endTimeMs)
     }
     Owner().Log(m_core.LastDecision());
     if (!m_profileFrozen && m_model != nullptr) {
-        std::vector<float> mean = m_core.CepstralMean();
-        if (!mean.empty()) {
-            m_model->profile.cepstralMean = std::move(mean);
-            const std::uint64_t heardMs = endTimeMs > m_utteranceStartMs ? endTimeMs - m_utteranceStartMs : 0;
-            m_model->profile.adaptedMs = platform::SaturatingAdd(m_model->profile.adaptedMs, heardMs);
-        }
+        m_core.TeachProfile(m_model->profile);
     }
 }
 

@@ -30,9 +30,8 @@ public:
     void HearTheSentenceEnd() { m_core.HearTheSentenceEnd(); }
     void HearALongPause() { m_core.HearALongPause(); }
     bool TryEndAtSentence() { return m_core.TryEndAtSentence(); }
-    // Ends the utterance that lasted until this time and keeps its
-    // hypotheses for the next result.
-    void EndUtterance(std::uint32_t endTimeMs);
+    // Ends the utterance and keeps its hypotheses for the next result.
+    void EndUtterance();
     void AbandonUtterance();
 
     const std::vector<Hypothesis>& LastHypotheses() const { return m_lastHypotheses; }
@@ -45,7 +44,6 @@ private:
     std::vector<std::shared_ptr<const ContextData>> m_contexts;
     std::vector<Hypothesis> m_lastHypotheses;
     bool m_profileFrozen = false;
-    std::uint32_t m_utteranceStartMs = 0;
 };
 
 } // namespace lhengine

@@ -11,6 +11,7 @@
 
 #include "Phones.h"
 #include "TextLines.h"
+#include "platform/Saturating.h"
 
 namespace lhengine {
 
@@ -806,13 +807,20 @@ void SentenceRecognizer::ApplyProfile(const SpeakerProfile& profile)
     m_newSpeaker = profile.cepstralMean.size() != kCepstralSize;
 }
 
-std::vector<float> SentenceRecognizer::CepstralMean() const
+bool SentenceRecognizer::TeachProfile(SpeakerProfile& profile) const
 {
-    std::vector<float> mean;
-    if (IsOpen()) {
-        m_sentenceDecoder->GetCepstralMean(mean);
+    // Not the decoders' running mean, which starts from the estimate the
+    // searches began with as if that were 500 frames and then counts the
+    // frames of that estimate once more: every utterance's opening, its
+    // lead-in of silence above all, would weigh in the profile again and
+    // again.
+    if (m_utteranceFrames == 0) {
+        return false;
     }
-    return mean;
+    profile.cepstralMean = EstimatedMean();
+    profile.adaptedMs =
+        platform::SaturatingAdd(profile.adaptedMs, static_cast<std::uint64_t>(m_utteranceFrames) * kMsPerDecoderFrame);
+    return true;
 }
 
 } // namespace lhengine

@@ -98,8 +98,10 @@ public:
     // The profile's mean weighs in with its amount of speech; without one,
     // the model's mean of typical speech (when the manifest gives one).
     void ApplyProfile(const SpeakerProfile& profile);
-    // The cepstral mean learnt so far (empty when unknown).
-    std::vector<float> CepstralMean() const;
+    // After the utterance: the profile applied before it learns the mean of
+    // all its frames, weighed against its own as the utterance's start was,
+    // and their time. False, the profile unchanged, when nothing was heard.
+    bool TeachProfile(SpeakerProfile& profile) const;
 
     // A line about the last utterance's decision, for the log.
     const std::string& LastDecision() const { return m_lastDecision; }

@@ -86,6 +86,21 @@ std::vector<double> PinkNoise(std::size_t count, std::uint32_t seed)
     return noise;
 }
 
+// The speech with silence about it and unit-power pink noise over all of it,
+// scaled by `noiseLevel` (an RMS in sample steps).
+platform::PcmSound WithNoiseAt(const std::vector<double>& spoken, double noiseLevel, int leadMs, int tailMs,
+                               std::uint32_t seed)
+{
+    std::vector<double> samples(static_cast<std::size_t>(leadMs) * kSamplesPerMs, 0.0);
+    samples.insert(samples.end(), spoken.begin(), spoken.end());
+    samples.insert(samples.end(), static_cast<std::size_t>(tailMs) * kSamplesPerMs, 0.0);
+    const std::vector<double> noise = PinkNoise(samples.size(), seed);
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        samples[index] += noise[index] * noiseLevel;
+    }
+    return SoundOf(samples);
+}
+
 } // namespace
 
 platform::PcmSound JoinedWithPauses(const std::vector<platform::PcmSound>& parts, int pauseMs)
@@ -105,13 +120,12 @@ platform::PcmSound WithPinkNoise(const platform::PcmSound& speech, double signal
                                  std::uint32_t seed)
 {
     const std::vector<double> spoken = SamplesOf(speech);
-    std::vector<double> samples(static_cast<std::size_t>(leadMs) * kSamplesPerMs, 0.0);
-    samples.insert(samples.end(), spoken.begin(), spoken.end());
-    samples.insert(samples.end(), static_cast<std::size_t>(tailMs) * kSamplesPerMs, 0.0);
     const double noiseLevel = std::sqrt(SpeechPower(spoken) / std::pow(10.0, signalToNoiseDb / 10.0));
-    const std::vector<double> noise = PinkNoise(samples.size(), seed);
-    for (std::size_t index = 0; index < samples.size(); ++index) {
-        samples[index] += noise[index] * noiseLevel;
-    }
-    return SoundOf(samples);
+    return WithNoiseAt(spoken, noiseLevel, leadMs, tailMs, seed);
+}
+
+platform::PcmSound WithNoiseFloor(const platform::PcmSound& speech, double floorDbfs, int leadMs, int tailMs,
+                                  std::uint32_t seed)
+{
+    return WithNoiseAt(SamplesOf(speech), 32768.0 * std::pow(10.0, floorDbfs / 20.0), leadMs, tailMs, seed);
 }

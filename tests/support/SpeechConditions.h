@@ -18,3 +18,9 @@ platform::PcmSound JoinedWithPauses(const std::vector<platform::PcmSound>& parts
 // gives the same noise.
 platform::PcmSound WithPinkNoise(const platform::PcmSound& speech, double signalToNoiseDb, int leadMs, int tailMs,
                                  std::uint32_t seed);
+
+// The sound with `leadMs` of silence before and `tailMs` after, and pink
+// noise over all of it at `floorDbfs` (its RMS against a full-scale square
+// wave): a room's noise floor, whatever the speech's level.
+platform::PcmSound WithNoiseFloor(const platform::PcmSound& speech, double floorDbfs, int leadMs, int tailMs,
+                                  std::uint32_t seed);
