@@ -1,9 +1,9 @@
 #include "Decorations_sdl2.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "X11Display_sdl2.h"
 
 namespace platform::Sdl2Windows {
 
@@ -24,13 +24,12 @@ constexpr long kMotifHintsDecorations = 1L << 1;
 // Wayland's borderless windows need nothing more.
 void AskForNoDecorations(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
+    const auto x11 = X11WindowOf(window);
+    if (!x11) {
         return;
     }
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    Display* display = x11->display;
+    const ::Window xwindow = x11->window;
     const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     long values[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
     XChangeProperty(display, xwindow, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(values), 5);

@@ -1,8 +1,6 @@
 #include "Windows_sdl2.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -16,13 +14,17 @@
 
 #include "CaptionDrag_sdl2.h"
 #include "Decorations_sdl2.h"
+#include "DialogStacking_sdl2.h"
+#include "Mapping_sdl2.h"
 #include "NoDisplayReport_sdl2.h"
+#include "X11Display_sdl2.h"
 #include "../src/QueueHooks.h"
 #include "../src/windowing/NativeEvents.h"
 #include "platform/Input.h"
 #include "platform/MessageQueue.h"
 #include "platform/ShowCommands.h"
 #include "platform/Text.h"
+#include "platform/WindowTree.h"
 
 namespace platform::Sdl2Windows {
 
@@ -32,6 +34,8 @@ struct NativeWindow {
     detail::NativeWindowSpec spec;
     std::optional<detail::Region> shape;
     SDL_Window* window = nullptr;
+    bool hidden = true;            // by this layer, whatever SDL has heard yet
+    bool activateWhenShown = false; // raise it and give it the keyboard then
 };
 
 struct DisplayState {
@@ -55,6 +59,42 @@ HWND WindowOfId(Uint32 id)
     auto& byId = TheDisplay().byId;
     auto found = byId.find(id);
     return found == byId.end() ? nullptr : found->second;
+}
+
+NativeWindow* Find(HWND window)
+{
+    auto& windows = TheDisplay().windows;
+    auto found = windows.find(window);
+    return found == windows.end() ? nullptr : &found->second;
+}
+
+SDL_Window* OwnerWindowOf(const NativeWindow& native)
+{
+    const NativeWindow* owner = native.spec.owner == nullptr ? nullptr : Find(native.spec.owner);
+    return owner == nullptr ? nullptr : owner->window;
+}
+
+void Activate(NativeWindow& native)
+{
+    native.activateWhenShown = false;
+    BringForward(native.window, OwnerWindowOf(native));
+}
+
+// A press on, an exposure of or the focus given to a window that waits for
+// a modal window of its own brings that window (and the chain of modal
+// windows up to it) forward again: it must never stay under its owner
+// without the keyboard.
+void BringModalWindowsForward(HWND window)
+{
+    for (HWND modal = detail::ModalWindowOf(window); modal != nullptr; modal = detail::ModalWindowOf(modal)) {
+        NativeWindow* native = Find(modal);
+        if (native == nullptr || native->window == nullptr || native->hidden) {
+            return;
+        }
+        if ((SDL_GetWindowFlags(native->window) & SDL_WINDOW_SHOWN) != 0) {
+            Activate(*native);
+        }
+    }
 }
 
 UINT VirtualKeyOf(SDL_Keycode key)
@@ -98,20 +138,35 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     if (window == nullptr) {
         return;
     }
+    NativeWindow* native = Find(window);
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
         detail::NativeWindowCloseRequested(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        detail::NativeWindowMinimized(window);
+        // SDL reports every unmap as minimised, a hide of our own as well.
+        if (native != nullptr && !native->hidden) {
+            detail::NativeWindowMinimized(window);
+        }
         break;
     case SDL_WINDOWEVENT_RESTORED:
         detail::NativeWindowRestored(window);
         break;
     case SDL_WINDOWEVENT_SHOWN:
+        if (native != nullptr && native->activateWhenShown && !native->hidden) {
+            Activate(*native);
+        }
+        detail::NativeWindowExposed(window);
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
+        BringModalWindowsForward(window);
+        detail::NativeWindowExposed(window);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         detail::NativeWindowExposed(window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        BringModalWindowsForward(window);
         break;
     case SDL_WINDOWEVENT_MOVED:
         detail::NativeWindowMoved(window, event.data1, event.data2);
@@ -140,6 +195,9 @@ void Translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         if (HWND window = WindowOfId(event.button.windowID); window != nullptr) {
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down) {
+                BringModalWindowsForward(window);
+            }
             UINT message = 0;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -214,13 +272,12 @@ void ApplyShape(NativeWindow& native)
     if (native.window == nullptr) {
         return;
     }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(native.window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) {
+    const auto x11 = X11WindowOf(native.window);
+    if (!x11) {
         return;
     }
-    Display* display = info.info.x11.display;
-    const ::Window window = info.info.x11.window;
+    Display* display = x11->display;
+    const ::Window window = x11->window;
     int eventBase = 0;
     int errorBase = 0;
     if (XShapeQueryExtension(display, &eventBase, &errorBase) == False) {
@@ -280,24 +337,15 @@ bool Realize(HWND handle, NativeWindow& native)
     }
     TheDisplay().byId[SDL_GetWindowID(native.window)] = handle;
     AskForNoDecorations(native.window);
-    if (native.spec.owner != nullptr) {
-        auto owner = TheDisplay().windows.find(native.spec.owner);
-        if (owner != TheDisplay().windows.end() && owner->second.window != nullptr) {
-            SDL_SetWindowModalFor(native.window, owner->second.window);
-        }
+    if (SDL_Window* owner = OwnerWindowOf(native); owner != nullptr && !native.spec.tool) {
+        // Shown while its owner is disabled: the owner waits for it.
+        MarkAsDialog(native.window, owner, IsWindowEnabled(native.spec.owner) == FALSE);
     }
     if (!native.spec.tool) {
         LetCaptionDragWindow(native.window, handle);
     }
     ApplyShape(native);
     return true;
-}
-
-NativeWindow* Find(HWND window)
-{
-    auto& windows = TheDisplay().windows;
-    auto found = windows.find(window);
-    return found == windows.end() ? nullptr : &found->second;
 }
 
 // SDL falls back to drivers that show nothing (offscreen, dummy) when no
@@ -385,31 +433,40 @@ void Show(HWND window, int command)
         return;
     }
     if (command == SW_HIDE) {
-        if (native->window != nullptr) {
-            SDL_HideWindow(native->window);
+        native->activateWhenShown = false;
+        if (native->window != nullptr && !native->hidden) {
+            native->hidden = true;
+            HandKeyboardBack(native->window, OwnerWindowOf(*native));
+            HideWithoutWaiting(native->window);
         }
         return;
     }
     if (!Realize(window, *native)) {
         return;
     }
+    const bool wasHidden = native->hidden;
+    native->hidden = false;
     switch (command) {
     case SW_MINIMIZE:
-        SDL_ShowWindow(native->window);
+        if (wasHidden) {
+            ShowWithoutWaiting(native->window);
+        }
         SDL_MinimizeWindow(native->window);
         break;
     case SW_RESTORE:
-        SDL_RestoreWindow(native->window);
+        // Mapping an iconified window restores it.
+        ShowWithoutWaiting(native->window);
         break;
     default:
-        SDL_ShowWindow(native->window);
-        if (command != SW_SHOWNA && !native->spec.tool) {
-            SDL_RaiseWindow(native->window);
-            if (native->spec.owner != nullptr) {
-                // A dialog or message box takes the keys even where no window
-                // manager hands the focus over.
-                SDL_SetWindowInputFocus(native->window);
-            }
+        if (wasHidden) {
+            ShowWithoutWaiting(native->window);
+        }
+        // The window is raised and takes the keyboard once the display has
+        // shown it: a dialog or message box even where no window manager
+        // hands the focus over.
+        native->activateWhenShown = command != SW_SHOWNA && !native->spec.tool;
+        if (native->activateWhenShown && (SDL_GetWindowFlags(native->window) & SDL_WINDOW_SHOWN) != 0) {
+            Activate(*native);
         }
         break;
     }

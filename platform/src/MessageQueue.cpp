@@ -291,6 +291,29 @@ bool TakeTimerTick(QueueState& queue, MSG& out, bool remove)
     return true;
 }
 
+// Lets the backend's waiter take what the display has for the queue
+// (input, exposures to present) without waiting; false when there is no
+// waiter to ask, in virtual time, or when already asking on this thread.
+bool HearDisplay(QueueState& queue)
+{
+    thread_local bool hearing = false;
+    if (hearing || detail::VirtualMode()) {
+        return false;
+    }
+    LoopWaiter waiter;
+    {
+        std::lock_guard lock(queue.mutex);
+        waiter = queue.waiter;
+    }
+    if (!waiter.wait) {
+        return false;
+    }
+    hearing = true;
+    waiter.wait(0);
+    hearing = false;
+    return true;
+}
+
 // Takes the next message in delivery order; false when nothing is ready.
 // Whatever is handed out, except a tick that leaves its timer resting,
 // wakes the resting timers.
@@ -301,7 +324,17 @@ bool TakeNext(QueueState& queue, MSG& out, bool remove)
         SettleHandedOutTick(queue);
     }
     RunSentMessages(queue);
-    if (TakeNextMessage(queue, out, remove)) {
+    bool found = TakeNextMessage(queue, out, remove);
+    // A timer's tick comes after what the display has to say. The display is
+    // heard only when the loop waits, and a timer whose handler outlasts its
+    // period is due whenever the loop comes back: without this the loop
+    // would never wait, and the display would go unpainted and unheard.
+    MSG tick;
+    if (!found && remove && TakeTimerTick(queue, tick, false) && HearDisplay(queue)) {
+        RunSentMessages(queue);
+        found = TakeNextMessage(queue, out, remove);
+    }
+    if (found) {
         if (remove) {
             std::lock_guard lock(queue.mutex);
             WakeRestingTimers(queue);

@@ -14,6 +14,7 @@ using namespace platform;
 namespace {
 
 constexpr UINT_PTR kActTimer = 77;
+constexpr UINT_PTR kGiveUpTimer = 78;
 constexpr char16_t kHeadsetNotice[] = u"本程序要配套耳麦才能进行语音识别!";
 
 HWND ButtonOf(HWND box, int answer)
@@ -84,10 +85,15 @@ protected:
             if (message == WM_TIMER && id == kActTimer) {
                 owner.KillTimer(kActTimer);
                 act(CurrentMessageBoxWindow());
+                owner.SetTimer(kGiveUpTimer, 5000);
+            } else if (message == WM_TIMER && id == kGiveUpTimer) {
+                owner.KillTimer(kGiveUpTimer);
+                PostMessage(CurrentMessageBoxWindow(), WM_CLOSE, 0, 0); // what it did reached no box
             }
         };
         owner.SetTimer(kActTimer, 10);
         const int answer = RunMessageBoxWindow(owner.GetSafeHwnd(), text, u"Quorvellan", type);
+        owner.KillTimer(kGiveUpTimer);
         owner.onMessage = nullptr;
         return answer;
     }
@@ -126,6 +132,9 @@ TEST_F(MessageBoxWindowTest, TheBoxAnswersFromItsButtonsEnterEscapeAndItsCloseBu
              SimulateKey(box, VK_ESCAPE);
          },
          IDNO},
+        // The display may still give the keys to the owner, which is
+        // disabled while the box waits over it.
+        {"Enter given to the owner", MB_YESNO, [](HWND box) { SimulateKey(GetOwner(box), VK_RETURN); }, IDYES},
         {"keys that answer nothing, then Enter", MB_YESNO,
          [](HWND box) {
              SimulateKey(box, 'A');

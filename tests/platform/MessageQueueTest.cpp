@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -335,5 +337,47 @@ TEST(QueueRealTime, ALoopWithOnlyARestingTimerSleepsUntilAMessageComes)
     quitter.join();
     // Running, it would have ticked about thirty times.
     EXPECT_LE(handler.received.size(), 2u);
+    ShutdownMessageQueue();
+}
+
+// A display's events (input, exposures to present) are taken by the
+// backend's waiter; a timer whose handler outlasts its period is due again
+// whenever the loop comes back, and must not keep the display unheard.
+TEST(QueueRealTime, ATimerThatOutlastsItsPeriodLeavesTheDisplayHeardBetweenTicks)
+{
+    constexpr UINT kPeriodMs = 10; // the shortest there is
+    constexpr int kTicks = 6;
+    InitializeMessageQueue();
+    RecordingHandler handler;
+    HWND window = RegisterWindowHandle(&handler);
+    std::string happened; // 'w': the display was asked (once for a run of asks), 't': a tick
+    SetLoopWaiter(LoopWaiter{[&](int timeoutMs) {
+                                 if (happened.empty() || happened.back() != 'w') {
+                                     happened.push_back('w');
+                                 }
+                                 // As a display that has nothing to say.
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
+                             },
+                             [] {}});
+    int ticks = 0;
+    handler.onMessage = [&](UINT message, WPARAM) {
+        if (message != WM_TIMER) {
+            return;
+        }
+        happened.push_back('t');
+        // Busy past the next tick's time, as a slow machine is.
+        const std::uint64_t busyUntil = GetTickCount64() + kPeriodMs + 1;
+        while (GetTickCount64() < busyUntil) {
+        }
+        if (++ticks == kTicks) {
+            KillTimer(window, 1);
+            PostQuitMessage(0);
+        }
+    };
+    SetTimer(window, 1, kPeriodMs);
+    RunMessageLoop();
+
+    EXPECT_EQ(happened.find("tt"), std::string::npos) << happened;
+    EXPECT_EQ(ticks, kTicks);
     ShutdownMessageQueue();
 }

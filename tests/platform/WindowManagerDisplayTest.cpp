@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ constexpr COLORREF kButtonColour = RGB(20, 160, 60);
 COLORREF ToColour(std::uint32_t pixel)
 {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+// Whether the screen shows `colour` at (x, y).
+bool ScreenShows(int x, int y, COLORREF colour)
+{
+    const auto pixel = testsupport::ScreenPixel(x, y);
+    return pixel && ToColour(*pixel) == colour;
 }
 
 void Fill(HDC dc, const RECT& area, COLORREF colour)
@@ -162,9 +170,8 @@ protected:
         if (!managed || managed->x != rect.left || managed->y != rect.top) {
             return false;
         }
-        const testsupport::ScreenPicture screen = testsupport::CaptureScreen();
-        return screen.width > 0 && ToColour(screen.At(rect.left + 5, rect.top + 2)) == kCaptionColour &&
-               ToColour(screen.At(rect.left + 100, rect.top + 200)) == kBodyColour;
+        return ScreenShows(rect.left + 5, rect.top + 2, kCaptionColour) &&
+               ScreenShows(rect.left + 100, rect.top + 200, kBodyColour);
     }
 
     // Where the X server shows the frame now (the frame itself hears of a
@@ -280,7 +287,7 @@ TEST_F(WindowManagerTest, AMessageBoxShowsOverTheFrameUndecoratedAndAnswers)
     bool clicked = false;
     bool shown = false;
     // The box runs its own loop: a timer of the frame looks at the display
-    // and clicks the box's OK button.
+    // until the box shows (or a minute passed) and clicks its OK button.
     class Looker : public fw::Window {
     public:
         std::function<bool()> onTick;
@@ -294,19 +301,19 @@ TEST_F(WindowManagerTest, AMessageBoxShowsOverTheFrameUndecoratedAndAnswers)
         }
     } looker;
     ASSERT_TRUE(looker.Create(fw::WindowClass{}, u"", WS_CHILD, RECT{0, 0, 1, 1}, &frame));
-    int ticks = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     looker.onTick = [&] {
+        const bool timeUp = std::chrono::steady_clock::now() > deadline;
         const HWND current = CurrentMessageBoxWindow();
         box = testsupport::FindManagedWindow("Quorvellan");
         if (current == nullptr || !box) {
-            return ++ticks > 400;
+            return timeUp;
         }
         RECT rect;
         GetWindowRect(current, &rect);
-        const testsupport::ScreenPicture screen = testsupport::CaptureScreen();
-        shown = box->x == rect.left && box->y == rect.top && screen.width > 0 &&
-                ToColour(screen.At(rect.left + 5, rect.top + 5)) == GetWindowPixel(current, 5, 5);
-        if (!shown && ++ticks < 400) {
+        shown = box->x == rect.left && box->y == rect.top &&
+                ScreenShows(rect.left + 5, rect.top + 5, GetWindowPixel(current, 5, 5));
+        if (!shown && !timeUp) {
             return false;
         }
         HWND ok = nullptr;

@@ -59,6 +59,26 @@ ScreenPicture CaptureScreen()
     return picture;
 }
 
+std::optional<std::uint32_t> ScreenPixel(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> pixel;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) != 0 && x >= 0 && y >= 0 &&
+        x < attributes.width && y < attributes.height) {
+        if (XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+            image != nullptr) {
+            pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0x00FFFFFF;
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return pixel;
+}
+
 namespace {
 
 template <typename Action>

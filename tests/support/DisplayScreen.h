@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct ScreenPicture {
 
 // The whole screen of $DISPLAY; empty when there is no display.
 ScreenPicture CaptureScreen();
+
+// One pixel of the screen (0x00RRGGBB), read alone: cheap enough to look
+// at again and again while waiting for a window to show, where a whole
+// screen takes long on a slow machine. Nothing when there is no display
+// or the point lies outside the screen.
+std::optional<std::uint32_t> ScreenPixel(int x, int y);
 
 // Real pointer input through the X server (XTest), as a user's mouse would
 // give it: false when the display cannot do it.

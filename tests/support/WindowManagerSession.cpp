@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "X11WindowTitle.h"
 
 namespace testsupport {
 
@@ -54,27 +55,6 @@ std::vector<std::string> AtomNames(Display* display, const std::vector<long>& at
         }
     }
     return names;
-}
-
-std::string TitleOf(Display* display, Window window)
-{
-    std::string title;
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) ==
-            Success &&
-        format == 8 && data != nullptr) {
-        title.assign(reinterpret_cast<char*>(data), count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return title;
 }
 
 bool ManagerAnswers()
@@ -175,7 +155,7 @@ std::optional<ManagedWindow> FindManagedWindow(const std::string& title)
     const Window root = DefaultRootWindow(display);
     for (long client : LongProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
         const auto window = static_cast<Window>(client);
-        if (TitleOf(display, window) != title) {
+        if (WindowTitle(display, window) != title) {
             continue;
         }
         ManagedWindow managed;

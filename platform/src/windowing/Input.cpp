@@ -153,6 +153,11 @@ bool detail::RouteInput(MSG& message)
         return true;
     }
     if (message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR) {
+        // The display may still name the owner of a modal window as the
+        // one with the keyboard: the keys are the modal window's.
+        if (const HWND modal = ModalWindowOf(topLevel->handle); modal != nullptr) {
+            topLevel = FindWindowRecord(modal);
+        }
         HWND target = KeyboardTarget(*topLevel);
         if (!Deliverable(target)) {
             return false;

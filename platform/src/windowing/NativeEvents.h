@@ -19,6 +19,13 @@ void NativeWindowCloseRequested(HWND window);
 // and the window takes input (no modal box over it, no capture).
 bool CaptionAt(HWND topLevel, POINT point);
 
+// The window a disabled top-level window waits for: the newest shown,
+// enabled window it owns (a dialog or message box running its modal loop),
+// or, when that is disabled in turn, the one that waits for; null when
+// `topLevel` is enabled or owns no such window. The display should keep it
+// above its owner with the keyboard.
+HWND ModalWindowOf(HWND topLevel);
+
 // Shows every top-level window's surface changes on the display; backends
 // call it before they wait for events.
 void PresentPendingWindows();

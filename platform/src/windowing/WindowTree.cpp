@@ -644,6 +644,29 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
+HWND detail::ModalWindowOf(HWND topLevel)
+{
+    const WindowRecord* waiting = FindWindowRecord(topLevel);
+    while (waiting != nullptr && !waiting->IsChild() && (waiting->style & WS_DISABLED) != 0) {
+        const WindowRecord* owned = nullptr;
+        for (HWND candidate : TopLevelOrder()) {
+            const WindowRecord* record = FindWindowRecord(candidate);
+            if (record != nullptr && record->owner == waiting->handle && !record->destroying &&
+                (record->style & WS_VISIBLE) != 0 && !record->iconic) {
+                owned = record; // the newest comes last
+            }
+        }
+        if (owned == nullptr) {
+            return nullptr;
+        }
+        if ((owned->style & WS_DISABLED) == 0) {
+            return owned->handle;
+        }
+        waiting = owned;
+    }
+    return nullptr;
+}
+
 void detail::NativeWindowMinimized(HWND window)
 {
     WindowRecord* record = FindWindowRecord(window);
