@@ -25,13 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "settings.ini";
     fuzz::WriteInputFile(path, data, size);
     const std::string before = platform::ReadProfileString("Audio", "InputDelay", "none", path);
-    if (before != "none") {
-        fuzz::Reached();
-    }
+    bool found = before != "none";
     std::vector<std::string> others;
     for (const auto& [section, key] : kOtherKeys) {
         others.push_back(platform::ReadProfileString(section, key, "none", path));
+        found = found || others.back() != "none";
         platform::ReadProfileInt(section, key, -1, path);
+    }
+    // Every file is read; one in which a key of the program was found was
+    // also understood.
+    if (found) {
+        fuzz::Reached();
     }
     fuzz::Require(platform::WriteProfileString("Parl", "MayIReplace", "1", path));
     fuzz::Require(platform::ReadProfileString("Parl", "MayIReplace", "", path) == "1");

@@ -143,7 +143,7 @@ read -r -a sphinx_includes <<< "$(pkg-config --cflags-only-I pocketsphinx sphinx
 flags=(-std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer-no-link,address,undefined
        -fno-sanitize-recover=all "${includes[@]}" "${sphinx_includes[@]}")
 flags_key=$(printf '%s\n' "$compiler" "${flags[@]}" | sha1sum | cut -c1-12)
-mkdir -p "$objects" "$work/corpus" "$work/run"
+mkdir -p "$objects" "$work/corpus"
 
 # The object of a source: its path inside the repository, made a file name.
 object_of() {
@@ -201,20 +201,29 @@ for source in "${sources[@]}"; do
 done
 "$compiler" -fsanitize=fuzzer,address,undefined "${linked[@]}" "${libraries[@]}" -o "$work/fuzzer"
 
-# The targets write their files into the working folder, and leave the
-# mark there once their reader has accepted an input. What the code under
-# test prints goes nowhere (-close_fd_mask); libFuzzer's own lines and the
-# sanitizers' reports still reach the log.
-cd "$work/run"
+# The targets write their files into the working folder (and a few into its
+# parent), and leave the mark there once their reader has accepted an input.
+# Both lie in a fresh folder of their own in memory where there is one: a
+# file written at every run on a busy disk may stall for longer than the
+# timeout of a run. What the code under test prints goes nowhere
+# (-close_fd_mask); libFuzzer's own lines and the sanitizers' reports still
+# reach the log, and an input that failed is kept in the target's folder.
+memory=/dev/shm
+if [ ! -d "$memory" ] || [ ! -w "$memory" ]; then
+  memory=$work
+fi
+sandbox=$(mktemp -d "$memory/quorvellan-fuzz-$target.XXXXXX")
+trap 'rm -rf "$sandbox"' EXIT
+mkdir "$sandbox/run"
+cd "$sandbox/run"
 if [ "$seconds" = seeds ]; then
   mkdir -p "$here/corpus/$target"
   QUORVELLAN_FUZZ_SEEDS="$here/corpus/$target" "$work/fuzzer"
   exit
 fi
-rm -f reader-reached
 status=0
 "$work/fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=3 \
-  "${options[@]}" "$work/corpus" "$here/corpus/$target" > "$work/log.txt" 2>&1 || status=$?
+  -artifact_prefix="$work/" "${options[@]}" "$work/corpus" "$here/corpus/$target" > "$work/log.txt" 2>&1 || status=$?
 grep -E "stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY|Test unit written" "$work/log.txt" || true
 grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$work/log.txt" | sed 's/^/coverage: /' || true
 if [ $status -ne 0 ]; then
