@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "KeptCopies.h"
 #include "data/LearnerFileNotices.h"
 #include "data/ProgressStore.h"
 #include "platform/Saturating.h"
@@ -21,30 +20,6 @@ namespace {
 
 constexpr const char* kDataFolder = "../Data";
 constexpr const char* kKeptPrefix = "persist.dat.damaged-";
-
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The copies kept aside by this run: each must hold the input whole. They
-// are removed, so that the next input starts from the same folder.
-int CheckAndRemoveKeptCopies(const std::uint8_t* data, std::size_t size)
-{
-    int kept = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kDataFolder, error)) {
-        if (entry.path().filename().string().rfind(kKeptPrefix, 0) != 0) {
-            continue;
-        }
-        const std::string text = FileText(entry.path());
-        fuzz::Require(text.size() == size && (size == 0 || std::memcmp(text.data(), data, size) == 0));
-        std::filesystem::remove(entry.path(), error);
-        ++kept;
-    }
-    return kept;
-}
 
 void RequireValuesInRange(const ProgressStore& store)
 {
@@ -67,17 +42,10 @@ void StartEveryMode(ProgressStore& store)
     }
 }
 
-bool MakeDataFolder()
-{
-    std::error_code error;
-    std::filesystem::create_directories(kDataFolder, error);
-    return std::filesystem::is_directory(kDataFolder, error);
-}
-
 // Progress files as the program writes them: new, and after some study.
 void WriteSeeds()
 {
-    fuzz::Require(MakeDataFolder() && CreateDefaultProgressFile() == 0);
+    fuzz::Require(fuzz::MakeFolder(kDataFolder) && CreateDefaultProgressFile() == 0);
     fuzz::KeepSeed("../Data/persist.dat", "new");
     {
         ProgressStore store;
@@ -110,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool folder = MakeDataFolder();
+    static const bool folder = fuzz::MakeFolder(kDataFolder);
     fuzz::Require(folder);
     fuzz::WriteInputFile("../Data/persist.dat", data, size);
     ResetLearnerFileNotices();
@@ -124,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Reached();
             fuzz::Require(size == progress::kFileSize && std::memcmp(store.values, data, size) == 0);
         }
-        fuzz::Require(CheckAndRemoveKeptCopies(data, size) == (taken ? 0 : 1));
+        fuzz::Require(fuzz::CheckAndRemoveKeptCopies(kDataFolder, kKeptPrefix, data, size) == (taken ? 0 : 1));
         StartEveryMode(store);
         RequireValuesInRange(store);
     }

@@ -10,17 +10,13 @@
 // recogniser), instead of with a capture device and a decoder.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "Audiscern.h"
 #include "FuzzEngine.h"
+#include "KeptCopies.h"
 #include "ProviderState.h"
 #include "SpeakerProfile.h"
 #include "SpeakerProfileFile.h"
@@ -30,12 +26,6 @@ namespace {
 constexpr const char* kProfilePath = "my_rec_adapt.dat";
 constexpr const char* kKeptPrefix = "my_rec_adapt.dat.damaged-";
 
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::vector<int> TakeNotices()
 {
     std::vector<int> kinds;
@@ -44,24 +34,6 @@ std::vector<int> TakeNotices()
         kinds.push_back(notice.kind);
     }
     return kinds;
-}
-
-// The copies kept aside: each must hold the input whole. They are removed,
-// so that the next input starts from the same folder.
-int CheckAndRemoveKeptCopies(const std::uint8_t* data, std::size_t size)
-{
-    int kept = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        if (entry.path().filename().string().rfind(kKeptPrefix, 0) != 0) {
-            continue;
-        }
-        const std::string text = FileText(entry.path());
-        fuzz::Require(text.size() == size && (size == 0 || std::memcmp(text.data(), data, size) == 0));
-        std::filesystem::remove(entry.path(), error);
-        ++kept;
-    }
-    return kept;
 }
 
 std::uint32_t AdaptedTime()
@@ -114,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<int> notices = TakeNotices();
     const bool taken = notices.empty();
     fuzz::Require(taken || notices == std::vector<int>{FileNoticeProfileDamaged});
-    fuzz::Require(CheckAndRemoveKeptCopies(data, size) == (taken ? 0 : 1));
+    fuzz::Require(fuzz::CheckAndRemoveKeptCopies(".", kKeptPrefix, data, size) == (taken ? 0 : 1));
     if (taken && size > 0) {
         fuzz::Reached();
         // What the engine took is all the file says: a mean it keeps or none.
@@ -127,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t adapted = AdaptedTime();
 
     SaveSpeakerProfile();
-    const std::string saved = FileText(kProfilePath);
+    const std::string saved = fuzz::FileText(kProfilePath);
     LoadSpeakerProfile();
     fuzz::Require(TakeNotices().empty() && AdaptedTime() == adapted);
     SaveSpeakerProfile();
-    fuzz::Require(TakeNotices().empty() && FileText(kProfilePath) == saved);
+    fuzz::Require(TakeNotices().empty() && fuzz::FileText(kProfilePath) == saved);
     return 0;
 }

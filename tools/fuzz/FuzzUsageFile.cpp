@@ -6,13 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 
 #include "FuzzSupport.h"
+#include "KeptCopies.h"
 #include "data/LearnerFileNotices.h"
 #include "usage/UsageRecord.h"
 #include "usage/UsageRecordRange.h"
@@ -23,30 +20,6 @@ namespace {
 
 constexpr const char* kDataFolder = "../Data";
 constexpr const char* kKeptPrefix = "statistic.bin.damaged-";
-
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The copies kept aside by this run: each must hold the input whole. They
-// are removed, so that the next input starts from the same folder.
-int CheckAndRemoveKeptCopies(const std::uint8_t* data, std::size_t size)
-{
-    int kept = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kDataFolder, error)) {
-        if (entry.path().filename().string().rfind(kKeptPrefix, 0) != 0) {
-            continue;
-        }
-        const std::string text = FileText(entry.path());
-        fuzz::Require(text.size() == size && (size == 0 || std::memcmp(text.data(), data, size) == 0));
-        std::filesystem::remove(entry.path(), error);
-        ++kept;
-    }
-    return kept;
-}
 
 // What the report page receives: the record's text, whole.
 void RequireWholeReport(const UsageRecord& record)
@@ -68,19 +41,12 @@ void StudyEveryLesson()
     RecordRunEnd();
 }
 
-bool MakeDataFolder()
-{
-    std::error_code error;
-    std::filesystem::create_directories(kDataFolder, error);
-    return std::filesystem::is_directory(kDataFolder, error);
-}
-
 // Records as the program writes them: new; after a run that studied two
 // lessons and could not deliver its report; and one an older version left
 // without a user id.
 void WriteSeeds()
 {
-    fuzz::Require(MakeDataFolder() && CreateUsageFile(GetUsageStore()) == 0);
+    fuzz::Require(fuzz::MakeFolder(kDataFolder) && CreateUsageFile(GetUsageStore()) == 0);
     fuzz::KeepSeed(kUsageFilePath, "new");
     fuzz::Require(OpenUsageFile(GetUsageStore()));
     UsageRecord& record = *MappedUsageRecord();
@@ -109,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool folder = MakeDataFolder();
+    static const bool folder = fuzz::MakeFolder(kDataFolder);
     fuzz::Require(folder);
     fuzz::WriteInputFile(kUsageFilePath, data, size);
     ResetLearnerFileNotices();
@@ -125,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   sizeof(UsageRecord) - kUserIdSize) == 0);
         fuzz::Require(data[0] == 0 || std::memcmp(record, data, kUserIdSize) == 0);
     }
-    fuzz::Require(CheckAndRemoveKeptCopies(data, size) == (taken ? 0 : 1));
+    fuzz::Require(fuzz::CheckAndRemoveKeptCopies(kDataFolder, kKeptPrefix, data, size) == (taken ? 0 : 1));
     RequireWholeReport(*record);
     StudyEveryLesson();
     fuzz::Require(IsUsageRecordInRange(*record));
