@@ -30,7 +30,7 @@ bool IsFileSystemRoot(const std::string& folder)
 int ReadInstallRoot(std::string& root)
 {
     std::string value;
-    if (!platform::ReadRegistryValue(kProductKey, "INSTALLROOT", value) ||
+    if (!platform::ReadRegistryValue(kProductKey, "INSTALLROOT", value) || value.find('\0') != std::string::npos ||
         platform::Utf8ToUtf16(value).size() >= kPathCapacity) {
         return 0;
     }

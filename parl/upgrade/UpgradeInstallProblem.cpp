@@ -24,10 +24,13 @@ bool IsProgram(const std::string& path)
            ::access(platform::MapPath(path).c_str(), X_OK) == 0;
 }
 
-// The installation folder a value of INSTALLROOT names, or empty.
+// The installation folder a value of INSTALLROOT names, or empty. A value
+// the installer refuses (too long, or with a NUL where a path would stop)
+// names none, whatever the folder its start names.
 std::string InstallationNamedBy(const std::string& value)
 {
-    if (value.empty() || value.front() != '/') {
+    if (value.empty() || value.front() != '/' || value.find('\0') != std::string::npos ||
+        platform::Utf8ToUtf16(value).size() >= kInstallRootCapacity) {
         return {};
     }
     const std::string real = RealPathOf(value);

@@ -5,6 +5,7 @@
 
 #include "InstallRoot.h"
 #include "MaintenanceSandbox.h"
+#include "TempFolder.h"
 
 using testsupport::MaintenanceSandbox;
 namespace fs = std::filesystem;
@@ -18,6 +19,8 @@ TEST(InstallRootTest, TakesAnInstallationFolderButNeverTheFileSystemRoot)
     const fs::path linkToRoot = sandbox.Base() / "link-to-root";
     fs::create_directory_symlink("/", linkToRoot);
     const std::string installation = sandbox.Root().string() + "/";
+    const fs::path values = sandbox.KeyStore() / "SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini";
+    fs::create_directories(values.parent_path());
     struct Case {
         std::string value;
         int read;
@@ -31,9 +34,11 @@ TEST(InstallRootTest, TakesAnInstallationFolderButNeverTheFileSystemRoot)
         {"/./", 0, ""},
         {"/nowhere/..", 0, ""},
         {linkToRoot.string(), 0, ""},
+        {installation + std::string("\0", 1) + "x/", 0, ""},
     };
     for (const Case& item : cases) {
-        sandbox.SetProductValue("INSTALLROOT", item.value);
+        // Written as it lies in the key store, so that a NUL stays in it.
+        testsupport::WriteWholeFile(values, "[Values]\nINSTALLROOT=" + item.value + "\n");
         std::string root;
         EXPECT_EQ(ReadInstallRoot(root), item.read) << item.value;
         EXPECT_EQ(root, item.root) << item.value;
