@@ -24,8 +24,10 @@ if [ $# -ne 3 ]; then
 fi
 target=$1
 seconds=$2
-work=$3/$target
-objects=$3/objects
+mkdir -p "$3"
+folder=$(cd "$3" && pwd)
+work=$folder/$target
+objects=$folder/objects
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 platform=$root/platform/src
