@@ -107,8 +107,9 @@ TEST_F(InstallProblemTest, NamesWhatKeepsTheUpgradeFromBeingHandedOver)
         {"INSTALLROOT with a NUL after this installation's folder",
          [&] {
              const fs::path root = Install(base.Path() / "Nul");
-             WriteWholeFile(base.Path() / "registry/SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini",
-                            "[Values]\nINSTALLROOT=" + root.string() + std::string("/\0", 2) + "x/\n");
+             const fs::path values = base.Path() / "registry/SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini";
+             fs::create_directories(values.parent_path());
+             WriteWholeFile(values, "[Values]\nINSTALLROOT=" + root.string() + std::string("/\0", 2) + "x/\n");
              return root;
          },
          std::nullopt},
