@@ -1,19 +1,11 @@
 #include "upgrade/UpgradeHandOver.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 #include "handover/HandOverLock.h"
 #include "handover/InstallJournal.h"
 #include "platform/Ini.h"
-#include "platform/Paths.h"
-#include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/Text.h"
 #include "upgrade/PatchListIni.h"
 #include "upgrade/Upgrade.h"
 #include "upgrade/UpgradeHandOverMessages.h"
@@ -25,8 +17,6 @@ using handover::FailureReason;
 using handover::HandOverRecord;
 using handover::HandOverState;
 
-constexpr const char* kProductKey = "SOFTWARE\\MORQUENTTECH\\BRIMVALE\\";
-constexpr std::size_t kInstallRootCapacity = 260; // what the installer reads, the terminator included
 // A hand-over under way ends within seconds (the installer copies and checks
 // the downloads); a start that waits longer ends, since the chain starts the
 // program itself when it is done.
@@ -37,33 +27,6 @@ bool UpgradePending()
     int mayIReplace = 0;
     ReadIniInt("Parl", "MayIReplace", kPatchListPath, &mayIReplace);
     return mayIReplace != 0;
-}
-
-std::string RealPath(const std::string& path)
-{
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(platform::MapPath(path).c_str(), nullptr),
-                                                      &std::free);
-    return real ? std::string(real.get()) : std::string();
-}
-
-bool IsProgram(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(platform::MapPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(platform::MapPath(path).c_str(), X_OK) == 0;
-}
-
-// The installation folder a value of INSTALLROOT names, or empty.
-std::string InstallationNamedBy(const std::string& value)
-{
-    if (value.empty() || value.front() != '/') {
-        return {};
-    }
-    const std::string real = RealPath(value);
-    if (real.empty() || real == "/" || !IsProgram(real + "/Release/Parl.exe")) {
-        return {};
-    }
-    return real;
 }
 
 // Told once: the record says so afterwards.
@@ -124,7 +87,7 @@ bool StartedBeforeAnInstall(const handover::HandOverLock& handOver)
 bool HandOver(handover::HandOverLock& handOver, const std::string& version)
 {
     if (const int error = handover::RecordHandedOver(kUpgradeFolder, version, handover::SecondsNow()); error != 0) {
-        GiveUp(version, {handover::ReasonOfWriteError(error), RealPath(kUpgradeFolder)});
+        GiveUp(version, {handover::ReasonOfWriteError(error), RealPathOf(kUpgradeFolder)});
         return false;
     }
     handOver.PassOn();
@@ -132,39 +95,11 @@ bool HandOver(handover::HandOverLock& handOver, const std::string& version)
         return true;
     }
     handOver.KeepToSelf();
-    GiveUp(version, {FailureReason::InstallerNotStarted, RealPath(".")});
+    GiveUp(version, {FailureReason::InstallerNotStarted, RealPathOf(".")});
     return false;
 }
 
 } // namespace
-
-std::optional<HandOverProblem> UpgradeInstallProblem()
-{
-    if (!IsProgram("Procreaper.exe") || !IsProgram("Replace.exe")) {
-        return HandOverProblem{FailureReason::InstallerMissing, RealPath(".")};
-    }
-    const std::string root = RealPath("..");
-    if (root.empty() || root == "/") {
-        return HandOverProblem{FailureReason::FolderNotWritable, root};
-    }
-    if (platform::Utf8ToUtf16(root).size() + 1 >= kInstallRootCapacity) {
-        return HandOverProblem{FailureReason::PathTooLong, root};
-    }
-    std::string recorded;
-    if (platform::ReadRegistryValue(kProductKey, "INSTALLROOT", recorded)) {
-        const std::string named = InstallationNamedBy(recorded);
-        if (named == root) {
-            return std::nullopt;
-        }
-        if (!named.empty()) {
-            return HandOverProblem{FailureReason::OtherInstallation, named};
-        }
-    }
-    if (!platform::WriteRegistryValue(kProductKey, "INSTALLROOT", root + "/")) {
-        return HandOverProblem{FailureReason::KeyStoreNotWritable, platform::RegistryFolder()};
-    }
-    return std::nullopt;
-}
 
 bool UpgradeHeldBack(const std::string& version)
 {
@@ -181,7 +116,7 @@ bool HandOverPendingUpgrade()
     if (!handOver.Held()) {
         return false; // no upgrade folder (or a link in its place): nothing was downloaded into it
     }
-    const std::string root = RealPath("..");
+    const std::string root = RealPathOf("..");
     const auto end = root.empty() ? handover::JournalEnd::NoJournal : handover::FinishInterruptedInstall(root + "/");
     if (end == handover::JournalEnd::RolledForward || end == handover::JournalEnd::RolledBack ||
         StartedBeforeAnInstall(handOver)) {

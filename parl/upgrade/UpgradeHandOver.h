@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "handover/HandOverRecord.h"
+#include "upgrade/UpgradeInstallProblem.h"
 
 // The start-up's part of an installed upgrade, run under the hand-over lock
 // (handover/HandOverLock.h) before the main window exists:
@@ -23,23 +22,12 @@
 //    before its back-off), the flag is cleared, the learner is told why, and
 //    the program starts with the files it has.
 //
-// Before handing over, the installation makes sure the installer can find it:
-// INSTALLROOT in the key store must name this installation (the folder above
-// the working folder); when it is missing or names no installation, this one
-// is recorded. GUI thread.
+// Before handing over, the installation makes sure the installer can find it
+// (upgrade/UpgradeInstallProblem.h). GUI thread.
 
 // True when this program must end now: the upgrade was handed over, or
 // another start is handing it over and its chain starts the program again.
 bool HandOverPendingUpgrade();
-
-struct HandOverProblem {
-    handover::FailureReason reason;
-    std::string detail;
-};
-
-// Why the pending upgrade cannot be handed over from this installation, or
-// nothing when it can (records INSTALLROOT when that is needed).
-std::optional<HandOverProblem> UpgradeInstallProblem();
 
 // Asked by the upgrade check before it downloads `version`: true while that
 // version failed and its back-off has not passed. Any thread.

@@ -91,6 +91,28 @@ TEST_F(InstallProblemTest, NamesWhatKeepsTheUpgradeFromBeingHandedOver)
          },
          FailureReason::OtherInstallation},
         {"a path too long for the installer", [&] { return Install(longFolder); }, FailureReason::PathTooLong},
+        // Both start with this installation's folder, but the installer
+        // cannot read them: they are recorded again.
+        {"INSTALLROOT too long for the installer",
+         [&] {
+             const fs::path root = Install(base.Path() / "Padded");
+             std::string padded = root.string();
+             while (padded.size() < 270) {
+                 padded += "/.";
+             }
+             platform::WriteRegistryValue(kProductKey, "INSTALLROOT", padded + "/");
+             return root;
+         },
+         std::nullopt},
+        {"INSTALLROOT with a NUL after this installation's folder",
+         [&] {
+             const fs::path root = Install(base.Path() / "Nul");
+             const fs::path values = base.Path() / "registry/SOFTWARE/MORQUENTTECH/BRIMVALE/values.ini";
+             fs::create_directories(values.parent_path());
+             WriteWholeFile(values, "[Values]\nINSTALLROOT=" + root.string() + std::string("/\0", 2) + "x/\n");
+             return root;
+         },
+         std::nullopt},
         {"a key store that cannot be written",
          [&] {
              WriteWholeFile(base.Path() / "registry-file", "x");

@@ -6,11 +6,18 @@
 // A target calls Reached() each time its reader accepted an input;
 // run-fuzzer.sh fails a run in which that never happened, since such a run
 // only tested that the reader refuses everything.
+//
+// A target whose file has a writer in the program makes its seeds with that
+// writer: "run-fuzzer.sh TARGET seeds WORK_FOLDER" runs its WriteSeeds
+// (through WriteSeedsWhenAsked in LLVMFuzzerInitialize), which writes files
+// the program's way and keeps them with KeepSeed in corpus/TARGET.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzz {
 
@@ -39,6 +46,27 @@ inline void Reached()
         return mark != nullptr && std::fclose(mark) == 0;
     }();
     Require(marked);
+}
+
+// Copies the file at `path`, as a writer of the program left it, into the
+// seed corpus under `name`.
+inline void KeepSeed(const std::string& path, const std::string& name)
+{
+    const char* folder = std::getenv("QUORVELLAN_FUZZ_SEEDS");
+    Require(folder != nullptr);
+    std::error_code error;
+    std::filesystem::copy_file(path, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    Require(!error);
+}
+
+// Runs `writeSeeds` and ends the process when run-fuzzer.sh asked for seeds.
+inline void WriteSeedsWhenAsked(void (*writeSeeds)())
+{
+    if (std::getenv("QUORVELLAN_FUZZ_SEEDS") != nullptr) {
+        writeSeeds();
+        std::exit(0);
+    }
 }
 
 } // namespace fuzz
