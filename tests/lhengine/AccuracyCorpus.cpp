@@ -193,6 +193,11 @@ bool SentenceHeldOut(const std::string& recognition)
     return StableHash(recognition) % 4 == 1;
 }
 
+int AttemptsOf(const Take& take)
+{
+    return take.kind == TakeKind::Repeated ? kRepeatedTimes : 1;
+}
+
 bool AccuracyLearners(const std::string& courseFolder, const std::string& dictionaryPath,
                       std::vector<Learner>& learners, std::string& error)
 {
@@ -213,6 +218,9 @@ bool AccuracyLearners(const std::string& courseFolder, const std::string& dictio
         }
         all.insert(all.end(), takes.begin(), takes.end());
     }
+    std::vector<Take> firstSentences;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(firstSentences),
+                 [](const Take& take) { return take.kind == TakeKind::FirstAttempt; });
     learners.clear();
     const std::vector<CorpusVoice>& voices = CorpusVoices();
     for (std::size_t voiceIndex = 0; voiceIndex < voices.size(); ++voiceIndex) {
@@ -225,6 +233,14 @@ bool AccuracyLearners(const std::string& courseFolder, const std::string& dictio
                     learner.takes.push_back(take);
                     learner.takes.back().heldOut = take.heldOut || learner.voice.heldOut;
                 }
+            }
+            // Every learner also says the first sentence of a lesson again
+            // and again; the lessons take turns from learner to learner.
+            if (!firstSentences.empty()) {
+                Take repeated = firstSentences[learners.size() % firstSentences.size()];
+                repeated.kind = TakeKind::Repeated;
+                repeated.heldOut = repeated.heldOut || learner.voice.heldOut;
+                learner.takes.push_back(repeated);
             }
             learners.push_back(std::move(learner));
         }

@@ -31,7 +31,12 @@ bool SentenceHeldOut(const std::string& recognition);
 
 // A pause after a beginning that is itself a sentence of the lesson is a
 // kind of its own: the judge must not take the beginning for the attempt.
-enum class TakeKind { OwnSentence, NearMiss, PauseInside, PauseAfterSentence, FirstAttempt };
+// A repeated take is one right sentence said again and again by a new
+// learner, with an engine of its own whose speaker profile carries over from
+// attempt to attempt.
+enum class TakeKind { OwnSentence, NearMiss, PauseInside, PauseAfterSentence, FirstAttempt, Repeated };
+
+inline constexpr int kRepeatedTimes = 5;
 
 struct Take {
     TakeKind kind = TakeKind::OwnSentence;
@@ -45,12 +50,16 @@ struct Take {
 };
 
 // One voice in one noise condition working through the lessons with one
-// engine; a first attempt is made with an engine of its own.
+// engine; a first attempt and a repeated take are made with an engine of
+// their own.
 struct Learner {
     CorpusVoice voice;
     int noiseDb = 0;
     std::vector<Take> takes;
 };
+
+// How many attempts the take makes.
+int AttemptsOf(const Take& take);
 
 // The whole corpus; false (with the reason) when the course or the
 // dictionary cannot be read.

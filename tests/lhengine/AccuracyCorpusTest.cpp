@@ -126,6 +126,10 @@ TEST(AccuracyCorpusPlan, HoldsOutVoicesAndSentencesForEveryKind)
     std::set<std::string> heldOutSentences;
     std::map<std::pair<TakeKind, bool>, int> takes;
     for (const Learner& learner : learners) {
+        EXPECT_EQ(std::count_if(learner.takes.begin(), learner.takes.end(),
+                                [](const Take& take) { return take.kind == TakeKind::Repeated; }),
+                  1)
+            << learner.voice.label << " does not say one sentence again and again";
         for (const Take& take : learner.takes) {
             ++takes[{take.kind, take.heldOut}];
             EXPECT_EQ(take.heldOut, learner.voice.heldOut || SentenceHeldOut(take.expected));
@@ -142,7 +146,7 @@ TEST(AccuracyCorpusPlan, HoldsOutVoicesAndSentencesForEveryKind)
         EXPECT_FALSE(SentenceHeldOut(sentence)) << sentence << " is tuned on";
     }
     for (const TakeKind kind : {TakeKind::OwnSentence, TakeKind::NearMiss, TakeKind::PauseInside,
-                                TakeKind::PauseAfterSentence, TakeKind::FirstAttempt}) {
+                                TakeKind::PauseAfterSentence, TakeKind::FirstAttempt, TakeKind::Repeated}) {
         EXPECT_GT((takes[{kind, false}]), 0) << "no tuning take of a kind";
         EXPECT_GT((takes[{kind, true}]), 0) << "no held-out take of a kind";
     }

@@ -52,6 +52,8 @@ const char* const kPausePassed = "pause inside: passed";
 const char* const kPauseAfterSentencePassed = "pause after a sentence of the lesson: passed";
 const char* const kPauseNotCut = "  not judged as the sentence before the pause";
 const char* const kFirstPassed = "new learner's first sentence passed";
+const char* const kRepeatedPassed = "own sentence passed again (attempts 2-5)";
+const char* const kRepeatedFirstPassed = "  its first attempt passed";
 const char* const kNearMissesRejected = "near misses rejected, all";
 const char* const kContentRejected = "  content words and pronouns";
 const char* const kSmallWordsRejected = "  small words and inflections";
@@ -145,12 +147,14 @@ platform::PcmSound Heard(const Learner& learner, const Take& take, int& pauseBef
     return sound;
 }
 
+// `attempt` counts from 1 the times a repeated take has been said.
 void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outcome,
-           const std::vector<std::string>& lessonRecognitions, const std::string& decision)
+           const std::vector<std::string>& lessonRecognitions, const std::string& decision, int attempt = 1)
 {
     const Part part = take.heldOut ? Part::HeldOut : Part::Tuning;
     const int noise = run.learner->noiseDb;
     const std::string where = VoiceAndNoise(*run.learner) + ", lesson " + std::to_string(take.lesson) +
+                              (take.kind == TakeKind::Repeated ? ", attempt " + std::to_string(attempt) + " in a row" : "") +
                               (take.heldOut ? " (held out): " : ": ");
     const bool passed = outcome.Accepted(take.expected);
     std::string spoken;
@@ -183,6 +187,9 @@ void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outc
         break;
     case TakeKind::FirstAttempt:
         run.table[{part, kFirstPassed, noise}].Add(passed);
+        break;
+    case TakeKind::Repeated:
+        run.table[{part, attempt == 1 ? kRepeatedFirstPassed : kRepeatedPassed, noise}].Add(passed);
         break;
     }
     if (passed != take.mustPass) {
@@ -229,7 +236,17 @@ void RunLearner(LearnerRun& run)
             run.failure = "no speech for \"" + take.parts.front() + "\" in " + run.learner->voice.label;
             return;
         }
-        if (take.kind == TakeKind::FirstAttempt) {
+        if (take.kind == TakeKind::Repeated) {
+            EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
+            if (!fresh.Ready()) {
+                run.failure = "a new engine did not start: " + fresh.TakeLog();
+                return;
+            }
+            for (int attempt = 1; attempt <= kRepeatedTimes; ++attempt) {
+                const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
+                Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()), attempt);
+            }
+        } else if (take.kind == TakeKind::FirstAttempt) {
             EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
             if (!fresh.Ready()) {
                 run.failure = "a new engine did not start: " + fresh.TakeLog();
@@ -258,7 +275,8 @@ std::string Cell(const Count& count)
 std::vector<std::string> RowsInOrder()
 {
     std::vector<std::string> rows = {kOwnPassed,   kOtherRejected,      kPausePassed,    kPauseAfterSentencePassed,
-                                     kPauseNotCut, kFirstPassed,        kNearMissesRejected, kContentRejected};
+                                     kPauseNotCut, kFirstPassed,        kRepeatedPassed, kRepeatedFirstPassed,
+                                     kNearMissesRejected, kContentRejected};
     for (const NearMissKind kind : AllNearMissKinds()) {
         if (!IsSmallWord(kind)) {
             rows.push_back(NearMissRow(kind));
@@ -315,7 +333,9 @@ std::string EngineTime(const std::vector<LearnerRun>& runs)
         for (const LearnerRun& run : runs) {
             if (run.learner->noiseDb == noise) {
                 seconds += run.processorSeconds;
-                attempts += run.learner->takes.size();
+                for (const Take& take : run.learner->takes) {
+                    attempts += static_cast<std::size_t>(AttemptsOf(take));
+                }
             }
         }
         text << (noise == 0 ? " clean " : ", " + std::to_string(noise) + " dB ")
@@ -329,9 +349,10 @@ std::string CorpusSize(const std::vector<Learner>& learners)
     std::size_t takes = 0;
     std::size_t heldOut = 0;
     for (const Learner& learner : learners) {
-        takes += learner.takes.size();
-        heldOut += static_cast<std::size_t>(std::count_if(learner.takes.begin(), learner.takes.end(),
-                                                          [](const Take& take) { return take.heldOut; }));
+        for (const Take& take : learner.takes) {
+            takes += static_cast<std::size_t>(AttemptsOf(take));
+            heldOut += take.heldOut ? static_cast<std::size_t>(AttemptsOf(take)) : 0;
+        }
     }
     std::ostringstream size;
     size << CorpusVoices().size() << " voices, " << learners.size() << " voice and noise learners, " << takes

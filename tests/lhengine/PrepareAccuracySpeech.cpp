@@ -19,6 +19,7 @@ const char* KindName(const Take& take)
     case TakeKind::PauseInside: return "pause inside";
     case TakeKind::PauseAfterSentence: return "pause after a sentence";
     case TakeKind::FirstAttempt: return "first attempt";
+    case TakeKind::Repeated: return "said again and again";
     }
     return "?";
 }
