@@ -245,6 +245,17 @@ bool AccuracyLearners(const std::string& courseFolder, const std::string& dictio
             learners.push_back(std::move(learner));
         }
     }
+    for (const CorpusVoice& voice : RepeatingVoices()) {
+        for (const int noiseDb : kNoiseLevels) {
+            Learner learner{voice, noiseDb, {}};
+            for (Take repeated : firstSentences) {
+                repeated.kind = TakeKind::Repeated;
+                repeated.heldOut = repeated.heldOut || voice.heldOut;
+                learner.takes.push_back(repeated);
+            }
+            learners.push_back(std::move(learner));
+        }
+    }
     return true;
 }
 
@@ -266,7 +277,9 @@ bool PrepareAccuracySpeech(const std::string& courseFolder, const std::string& d
         std::vector<std::string> texts;
     };
     std::vector<Batch> batches;
-    for (const CorpusVoice& voice : CorpusVoices()) {
+    std::vector<CorpusVoice> voices = CorpusVoices();
+    voices.insert(voices.end(), RepeatingVoices().begin(), RepeatingVoices().end());
+    for (const CorpusVoice& voice : voices) {
         const std::set<std::string>& texts = textsOf[voice.label];
         std::vector<std::string> batch;
         for (const std::string& text : texts) {

@@ -126,10 +126,10 @@ TEST(AccuracyCorpusPlan, HoldsOutVoicesAndSentencesForEveryKind)
     std::set<std::string> heldOutSentences;
     std::map<std::pair<TakeKind, bool>, int> takes;
     for (const Learner& learner : learners) {
-        EXPECT_EQ(std::count_if(learner.takes.begin(), learner.takes.end(),
+        EXPECT_GE(std::count_if(learner.takes.begin(), learner.takes.end(),
                                 [](const Take& take) { return take.kind == TakeKind::Repeated; }),
                   1)
-            << learner.voice.label << " does not say one sentence again and again";
+            << learner.voice.label << " does not say a sentence again and again";
         for (const Take& take : learner.takes) {
             ++takes[{take.kind, take.heldOut}];
             EXPECT_EQ(take.heldOut, learner.voice.heldOut || SentenceHeldOut(take.expected));
@@ -149,6 +149,19 @@ TEST(AccuracyCorpusPlan, HoldsOutVoicesAndSentencesForEveryKind)
                                 TakeKind::PauseAfterSentence, TakeKind::FirstAttempt, TakeKind::Repeated}) {
         EXPECT_GT((takes[{kind, false}]), 0) << "no tuning take of a kind";
         EXPECT_GT((takes[{kind, true}]), 0) << "no held-out take of a kind";
+    }
+}
+
+// A voice that only repeats sentences must not bring speech of a held-out
+// voice into the tuning part, nor the other way round.
+TEST(AccuracyCorpusPlan, ARepeatingVoiceIsOnTheSideOfTheCorpusVoicesOfItsVariant)
+{
+    for (const CorpusVoice& repeating : RepeatingVoices()) {
+        for (const CorpusVoice& voice : CorpusVoices()) {
+            if (voice.voice.name == repeating.voice.name) {
+                EXPECT_EQ(voice.heldOut, repeating.heldOut) << repeating.label << " and " << voice.label;
+            }
+        }
     }
 }
 

@@ -355,7 +355,7 @@ std::string CorpusSize(const std::vector<Learner>& learners)
         }
     }
     std::ostringstream size;
-    size << CorpusVoices().size() << " voices, " << learners.size() << " voice and noise learners, " << takes
+    size << CorpusVoices().size() + RepeatingVoices().size() << " voices, " << learners.size() << " voice and noise learners, " << takes
          << " attempts (" << heldOut << " held out)\n";
     return size.str();
 }

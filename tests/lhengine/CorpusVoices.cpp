@@ -37,3 +37,15 @@ const std::vector<CorpusVoice>& CorpusVoices()
     };
     return voices;
 }
+
+// espeak-ng's f2 and f5 variants at espeak-ng's own speed, as they stand: a
+// new learner with either passes a first attempt and then falls behind. f5
+// is held out like its room version.
+const std::vector<CorpusVoice>& RepeatingVoices()
+{
+    static const std::vector<CorpusVoice> voices = {
+        {"espeak f2", {"en-us+f2", 175}, false},
+        {"espeak f5", {"en-us+f5", 175}, true},
+    };
+    return voices;
+}

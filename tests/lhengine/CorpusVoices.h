@@ -15,3 +15,7 @@ struct CorpusVoice {
 };
 
 const std::vector<CorpusVoice>& CorpusVoices();
+
+// Voices that only say sentences again and again, so that they leave the
+// rest of the corpus as it is.
+const std::vector<CorpusVoice>& RepeatingVoices();
