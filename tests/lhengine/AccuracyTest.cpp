@@ -53,6 +53,7 @@ const char* const kPauseAfterSentencePassed = "pause after a sentence of the les
 const char* const kPauseNotCut = "  not judged as the sentence before the pause";
 const char* const kFirstPassed = "new learner's first sentence passed";
 const char* const kRepeatedPassed = "own sentence passed again (attempts 2-5)";
+const char* const kRepeatedAfterPass = "  after a first attempt that passed";
 const char* const kRepeatedFirstPassed = "  its first attempt passed";
 const char* const kNearMissesRejected = "near misses rejected, all";
 const char* const kContentRejected = "  content words and pronouns";
@@ -147,9 +148,11 @@ platform::PcmSound Heard(const Learner& learner, const Take& take, int& pauseBef
     return sound;
 }
 
-// `attempt` counts from 1 the times a repeated take has been said.
+// `attempt` counts from 1 the times a repeated take has been said;
+// `firstPassed` tells whether its first attempt passed.
 void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outcome,
-           const std::vector<std::string>& lessonRecognitions, const std::string& decision, int attempt = 1)
+           const std::vector<std::string>& lessonRecognitions, const std::string& decision, int attempt = 1,
+           bool firstPassed = false)
 {
     const Part part = take.heldOut ? Part::HeldOut : Part::Tuning;
     const int noise = run.learner->noiseDb;
@@ -190,6 +193,9 @@ void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outc
         break;
     case TakeKind::Repeated:
         run.table[{part, attempt == 1 ? kRepeatedFirstPassed : kRepeatedPassed, noise}].Add(passed);
+        if (attempt > 1 && firstPassed) {
+            run.table[{part, kRepeatedAfterPass, noise}].Add(passed);
+        }
         break;
     }
     if (passed != take.mustPass) {
@@ -242,9 +248,11 @@ void RunLearner(LearnerRun& run)
                 run.failure = "a new engine did not start: " + fresh.TakeLog();
                 return;
             }
+            bool firstPassed = false;
             for (int attempt = 1; attempt <= kRepeatedTimes; ++attempt) {
                 const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
-                Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()), attempt);
+                firstPassed = attempt == 1 ? outcome.Accepted(take.expected) : firstPassed;
+                Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()), attempt, firstPassed);
             }
         } else if (take.kind == TakeKind::FirstAttempt) {
             EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
@@ -275,7 +283,7 @@ std::string Cell(const Count& count)
 std::vector<std::string> RowsInOrder()
 {
     std::vector<std::string> rows = {kOwnPassed,   kOtherRejected,      kPausePassed,    kPauseAfterSentencePassed,
-                                     kPauseNotCut, kFirstPassed,        kRepeatedPassed, kRepeatedFirstPassed,
+                                     kPauseNotCut, kFirstPassed,        kRepeatedPassed, kRepeatedAfterPass, kRepeatedFirstPassed,
                                      kNearMissesRejected, kContentRejected};
     for (const NearMissKind kind : AllNearMissKinds()) {
         if (!IsSmallWord(kind)) {
