@@ -36,8 +36,6 @@ struct PlannedFile {
     std::string staged;
 };
 
-constexpr std::size_t kUniqueLength = 6; // the XXXXXX of mkostemp
-
 std::string FolderOf(const std::string& path)
 {
     return path.substr(0, path.find_last_of('/'));
@@ -187,7 +185,7 @@ handover::JournalEntry JournalEntryOf(const std::string& root, const PlannedFile
     entry.length = file.length;
     entry.sha256 = file.sha256;
     if (!file.staged.empty()) {
-        entry.unique = file.staged.substr(file.staged.size() - kUniqueLength);
+        entry.unique = handover::UniqueOfStaged(file.staged);
     }
     return entry;
 }
@@ -285,8 +283,7 @@ std::optional<InstallReport> KeepOldTargets(const std::vector<PlannedFile>& plan
         if (file.alreadyInPlace || !file.targetExisted) {
             continue;
         }
-        std::string keptOld = file.staged;
-        keptOld.replace(keptOld.size() - kUniqueLength - 5, 5, ".old-");
+        const std::string keptOld = handover::KeptOldBesideStaged(file.staged);
         if (::link(file.target.c_str(), keptOld.c_str()) != 0) {
             const int error = errno;
             return Refusal(InstallOutcome::NotStaged, handover::ReasonOfWriteError(error), FolderOf(file.target),

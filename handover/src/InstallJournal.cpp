@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "handover/StagedLeftovers.h"
 #include "patchtrust/PatchSigning.h"
 #include "platform/FileOperations.h"
 #include "platform/Ini.h"
@@ -12,7 +13,6 @@ namespace handover {
 namespace {
 
 constexpr const char* kJournalSection = "Journal";
-constexpr std::size_t kUniqueLength = 6;
 constexpr int kEntryLimit = 100000;
 
 std::string JournalPath(const std::string& root)
@@ -46,7 +46,7 @@ bool IsInsideRelativePath(const std::string& path)
 
 bool IsUnique(const std::string& unique)
 {
-    if (unique.size() != kUniqueLength) {
+    if (unique.size() != kStagedUniqueLength) {
         return false;
     }
     for (const char character : unique) {
@@ -118,12 +118,12 @@ bool ReadInstallJournal(const std::string& root, InstallJournal& journal)
 
 std::string StagedPath(const std::string& root, const JournalEntry& entry)
 {
-    return root + entry.target + ".new-" + entry.unique;
+    return StagedName(root + entry.target, entry.unique);
 }
 
 std::string KeptOldPath(const std::string& root, const JournalEntry& entry)
 {
-    return root + entry.target + ".old-" + entry.unique;
+    return KeptOldName(root + entry.target, entry.unique);
 }
 
 } // namespace handover

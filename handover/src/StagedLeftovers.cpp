@@ -14,11 +14,10 @@ namespace {
 constexpr const char* kStagedMark = ".new-";
 constexpr const char* kKeptOldMark = ".old-";
 constexpr std::size_t kMarkLength = 5;
-constexpr std::size_t kUniqueLength = 6; // the XXXXXX of mkostemp
 
 bool IsLeftoverOf(const std::string& name, const std::string& fileName)
 {
-    if (name.size() != fileName.size() + kMarkLength + kUniqueLength ||
+    if (name.size() != fileName.size() + kMarkLength + kStagedUniqueLength ||
         name.compare(0, fileName.size(), fileName) != 0) {
         return false;
     }
@@ -27,6 +26,30 @@ bool IsLeftoverOf(const std::string& name, const std::string& fileName)
 }
 
 } // namespace
+
+std::string StagedName(const std::string& target, const std::string& unique)
+{
+    return target + kStagedMark + unique;
+}
+
+std::string KeptOldName(const std::string& target, const std::string& unique)
+{
+    return target + kKeptOldMark + unique;
+}
+
+std::string UniqueOfStaged(const std::string& staged)
+{
+    return staged.size() < kStagedUniqueLength ? std::string() : staged.substr(staged.size() - kStagedUniqueLength);
+}
+
+std::string KeptOldBesideStaged(const std::string& staged)
+{
+    const std::size_t suffix = kMarkLength + kStagedUniqueLength;
+    if (staged.size() < suffix) {
+        return std::string();
+    }
+    return KeptOldName(staged.substr(0, staged.size() - suffix), UniqueOfStaged(staged));
+}
 
 void RemoveStagedLeftovers(const std::string& folder, const std::string& fileName)
 {
