@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "handover/InstallRootValue.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -14,8 +15,7 @@ namespace {
 
 using handover::FailureReason;
 
-constexpr const char* kProductKey = "SOFTWARE\\MORQUENTTECH\\BRIMVALE\\";
-constexpr std::size_t kInstallRootCapacity = 260; // what the installer reads, the terminator included
+using handover::kProductKey;
 
 bool IsProgram(const std::string& path)
 {
@@ -29,8 +29,7 @@ bool IsProgram(const std::string& path)
 // names none, whatever the folder its start names.
 std::string InstallationNamedBy(const std::string& value)
 {
-    if (value.empty() || value.front() != '/' || value.find('\0') != std::string::npos ||
-        platform::Utf8ToUtf16(value).size() >= kInstallRootCapacity) {
+    if (value.empty() || value.front() != '/' || !handover::InstallRootFits(value)) {
         return {};
     }
     const std::string real = RealPathOf(value);
@@ -58,7 +57,7 @@ std::optional<HandOverProblem> UpgradeInstallProblem()
     if (root.empty() || root == "/") {
         return HandOverProblem{FailureReason::FolderNotWritable, root};
     }
-    if (platform::Utf8ToUtf16(root).size() + 1 >= kInstallRootCapacity) {
+    if (!handover::InstallRootFits(root + "/")) {
         return HandOverProblem{FailureReason::PathTooLong, root};
     }
     std::string recorded;

@@ -118,6 +118,7 @@ case $target in
     sources=("$here/FuzzKeyStore.cpp" "$platform/Registry.cpp" "$root/replace/InstallRoot.cpp"
              "$root/uninstall/ProductValues.cpp" "$root/uninstall/InstallationRemoval.cpp"
              "$root/uninstall/FolderWalk.cpp" "$root/parl/upgrade/UpgradeInstallProblem.cpp"
+             "$root/handover/src/InstallRootValue.cpp"
              "${files[@]}" "${ini[@]}")
     ;;
   handover_record)
