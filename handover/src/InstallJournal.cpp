@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "handover/StagedLeftovers.h"
+#include "patchtrust/InstalledVersion.h"
 #include "patchtrust/PatchSigning.h"
 #include "platform/FileOperations.h"
 #include "platform/Ini.h"
@@ -103,6 +104,9 @@ bool ReadInstallJournal(const std::string& root, InstallJournal& journal)
     }
     journal.phase = phase == PhaseName(JournalPhase::Committing) ? JournalPhase::Committing : JournalPhase::Staging;
     journal.version = platform::ReadProfileString(kJournalSection, "Version", "", path);
+    if (!patchtrust::IsVersionText(journal.version)) {
+        return false; // the installer writes only a version it has checked
+    }
     const int count = platform::ReadProfileInt(kJournalSection, "Count", -1, path);
     if (count < 0 || count > kEntryLimit) {
         return false;
