@@ -129,12 +129,18 @@ constexpr int kNoiseTailMs = 4000;
 constexpr double kRoomNoiseFloorDbfs = -66.0;
 constexpr std::uint32_t kRoomNoiseSeed = 66;
 
-// espeak-ng's own voice at its own speed, and a second male voice.
+// espeak-ng's own voice at its own speed, a second male voice, and two
+// female voices whose first attempt passes by a narrow margin: a later
+// attempt must not start from a worse normalisation than the first did.
 const RepeatedAttempts kRepeatedAttempts[] = {
     {"EnUsInDigitalSilence", {"en-us", 175}, Framing::DigitalSilence},
     {"EnUsInRoomNoise", {"en-us", 175}, Framing::RoomNoise},
     {"EnUsM3InDigitalSilence", {"en-us+m3", 175}, Framing::DigitalSilence},
     {"EnUsM3InRoomNoise", {"en-us+m3", 175}, Framing::RoomNoise},
+    {"EnUsF2InDigitalSilence", {"en-us+f2", 175}, Framing::DigitalSilence},
+    {"EnUsF2InRoomNoise", {"en-us+f2", 175}, Framing::RoomNoise},
+    {"EnUsF5InDigitalSilence", {"en-us+f5", 175}, Framing::DigitalSilence},
+    {"EnUsF5InRoomNoise", {"en-us+f5", 175}, Framing::RoomNoise},
 };
 
 void PrintTo(const RepeatedAttempts& attempts, std::ostream* out)

@@ -22,11 +22,12 @@ constexpr const char* kLoopGrammar = "phones";
 constexpr const char* kCompetitionGrammar = "competition";
 constexpr std::uint32_t kMsPerDecoderFrame = 10;
 constexpr std::size_t kMaxHypotheses = 5;
-// Voiced frames of an utterance whose mean starts its decoding; more for a
-// speaker without a profile, whose first utterance is normalised mostly on
-// itself. The searches catch up with the held-back frames at once.
-constexpr int kEstimateFrames = 50;
-constexpr int kNewSpeakerEstimateFrames = 150;
+// Voiced frames of an utterance (its opening) whose mean starts its
+// decoding; the searches catch up with the held-back frames at once. The
+// same for every attempt, new speaker or not: a later attempt at a sentence
+// starts from the normalisation its first attempt had, instead of one that
+// leans on the profile and on a lead-in of silence.
+constexpr int kEstimateFrames = 150;
 // The profile counts as at most this many frames against the estimate.
 constexpr double kMaxProfileWeightFrames = 300.0;
 // The mean of typical speech, for a speaker without a profile, counts as
@@ -466,7 +467,8 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
     if (!m_inUtterance) {
         return;
     }
-    m_utteranceSum.assign(kCepstralSize, 0.0);
+    m_openingSum.assign(kCepstralSize, 0.0);
+    m_openingFrames = 0;
     m_utteranceFrames = 0;
     m_pendingCepstra.clear();
     m_utteranceCepstra.clear();
@@ -485,8 +487,11 @@ void SentenceRecognizer::BeginUtterance(std::uint32_t startTimeMs)
 
 void SentenceRecognizer::TakeFrame(const float* cepstrum, int streamFrame)
 {
-    for (int index = 0; index < kCepstralSize; ++index) {
-        m_utteranceSum[static_cast<std::size_t>(index)] += cepstrum[index];
+    if (m_openingFrames < kEstimateFrames) {
+        for (int index = 0; index < kCepstralSize; ++index) {
+            m_openingSum[static_cast<std::size_t>(index)] += cepstrum[index];
+        }
+        ++m_openingFrames;
     }
     ++m_utteranceFrames;
     m_frameEnergy.push_back(cepstrum[0]);
@@ -527,14 +532,14 @@ void SentenceRecognizer::Analyse(const std::int16_t* samples, std::size_t count)
 
 std::vector<float> SentenceRecognizer::EstimatedMean() const
 {
-    if (m_utteranceFrames == 0) {
+    if (m_openingFrames == 0) {
         return m_profileMean;
     }
     const double profileWeight = m_profileMean.size() == kCepstralSize ? m_profileWeightFrames : 0.0;
     std::vector<float> mean(kCepstralSize, 0.0f);
     for (std::size_t index = 0; index < kCepstralSize; ++index) {
         const double profile = profileWeight > 0.0 ? m_profileMean[index] * profileWeight : 0.0;
-        mean[index] = static_cast<float>((profile + m_utteranceSum[index]) / (profileWeight + m_utteranceFrames));
+        mean[index] = static_cast<float>((profile + m_openingSum[index]) / (profileWeight + m_openingFrames));
     }
     return mean;
 }
@@ -574,7 +579,7 @@ void SentenceRecognizer::Feed(const std::int16_t* samples, std::size_t count)
     }
     Analyse(samples, count);
     if (m_holdingBack) {
-        if (m_utteranceFrames >= (m_newSpeaker ? kNewSpeakerEstimateFrames : kEstimateFrames)) {
+        if (m_utteranceFrames >= kEstimateFrames) {
             StartDecoding();
         }
         return;
@@ -804,17 +809,17 @@ void SentenceRecognizer::ApplyProfile(const SpeakerProfile& profile)
         m_profileMean = m_typicalMean;
         m_profileWeightFrames = m_typicalMean.empty() ? 0.0 : kTypicalMeanWeightFrames;
     }
-    m_newSpeaker = profile.cepstralMean.size() != kCepstralSize;
 }
 
 bool SentenceRecognizer::TeachProfile(SpeakerProfile& profile) const
 {
-    // Not the decoders' running mean, which starts from the estimate the
-    // searches began with as if that were 500 frames and then counts the
-    // frames of that estimate once more: every utterance's opening, its
-    // lead-in of silence above all, would weigh in the profile again and
-    // again.
-    if (m_utteranceFrames == 0) {
+    // The mean of the utterance's opening, blended with the profile as the
+    // searches' start was: what the next attempt starts from then matches
+    // what this one started from. Not the decoders' running mean, which
+    // counts the start estimate as 500 frames and its frames once more, nor
+    // the whole utterance's, which the silence after the words pulls away
+    // from the speech.
+    if (m_openingFrames == 0) {
         return false;
     }
     profile.cepstralMean = EstimatedMean();

@@ -99,8 +99,9 @@ public:
     // the model's mean of typical speech (when the manifest gives one).
     void ApplyProfile(const SpeakerProfile& profile);
     // After the utterance: the profile applied before it learns the mean of
-    // all its frames, weighed against its own as the utterance's start was,
-    // and their time. False, the profile unchanged, when nothing was heard.
+    // the utterance's opening, weighed against its own as the utterance's
+    // start was, and the utterance's time. False, the profile unchanged, when
+    // nothing was heard.
     bool TeachProfile(SpeakerProfile& profile) const;
 
     // A line about the last utterance's decision, for the log.
@@ -177,7 +178,8 @@ private:
     // Computes the cepstra of the samples and passes them on.
     void Analyse(const std::int16_t* samples, std::size_t count);
     void TakeFrame(const float* cepstrum, int streamFrame);
-    // The utterance's mean so far, weighed against the profile's.
+    // The mean of the utterance's opening so far, weighed against the
+    // profile's.
     std::vector<float> EstimatedMean() const;
     // Starts the searches with the estimated mean and feeds them what was
     // held back.
@@ -234,8 +236,8 @@ private:
     std::vector<float> m_typicalMean;
     std::vector<float> m_profileMean;
     double m_profileWeightFrames = 0.0;
-    bool m_newSpeaker = true;
-    std::vector<double> m_utteranceSum;
+    std::vector<double> m_openingSum; // of the first kEstimateFrames frames
+    int m_openingFrames = 0;
     int m_utteranceFrames = 0;
     bool m_holdingBack = false;
     // Cepstra not yet searched, frame after frame, and all the searches
