@@ -110,6 +110,20 @@ TEST(SpeakerProfileTest, ADamagedProfileIsRefusedAndLeavesTheOldOne)
     EXPECT_EQ(read.adaptedMs, 77u);
 }
 
+// The program writes each line once; a line said twice is damage, not a
+// mean of 26 figures that no search can use.
+TEST(SpeakerProfileTest, ALineSaidTwiceIsDamage)
+{
+    const std::string mean = "cepstral-mean 47.1 -3.2 0.5 1 2 3 4 5 6 7 8 9 10\n";
+    const std::string adapted = "adapted-ms 5230\n";
+    for (const std::string& body : {adapted + mean + mean, adapted + adapted + mean, mean + adapted + mean}) {
+        SpeakerProfile read;
+        std::string error;
+        EXPECT_FALSE(ParseSpeakerProfile("quorvellan-speaker-profile 1\n" + body, read, error)) << body;
+        EXPECT_TRUE(read.cepstralMean.empty()) << body;
+    }
+}
+
 // Values out of range are damage too: a figure that is no count of
 // milliseconds (negative, wrapped, far beyond a life of speech), a mean no
 // speech has.

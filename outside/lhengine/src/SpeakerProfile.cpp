@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "TextLines.h"
 
@@ -32,6 +33,8 @@ bool ParseSpeakerProfile(std::string_view text, SpeakerProfile& profile, std::st
 {
     SpeakerProfile parsed;
     bool sawHeader = false;
+    bool sawAdapted = false;
+    bool sawMean = false;
     for (std::string_view line : SplitLines(text)) {
         line = Trim(line);
         if (line.empty()) {
@@ -46,6 +49,12 @@ bool ParseSpeakerProfile(std::string_view text, SpeakerProfile& profile, std::st
             continue;
         }
         std::vector<std::string> fields = SplitWords(line);
+        const bool repeated = (fields[0] == "adapted-ms" && std::exchange(sawAdapted, true)) ||
+                              (fields[0] == "cepstral-mean" && std::exchange(sawMean, true));
+        if (repeated) {
+            error = "a profile line said twice";
+            return false;
+        }
         if (fields[0] == "adapted-ms" && fields.size() == 2) {
             if (!ParseAdaptedMs(fields[1], parsed.adaptedMs)) {
                 error = "adapted time out of range";
