@@ -1,13 +1,15 @@
 #include "ProductValues.h"
 
+#include "handover/InstallRootValue.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 
 namespace {
 
-constexpr const char* kProductKey = "SOFTWARE\\MORQUENTTECH\\BRIMVALE\\";
 constexpr const char* kUninstallEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Parl\\";
 constexpr std::size_t kValueCapacity = 260; // characters, the terminator included
+
+using handover::kProductKey;
 
 } // namespace
 

@@ -198,6 +198,23 @@ int AttemptsOf(const Take& take)
     return take.kind == TakeKind::Repeated ? kRepeatedTimes : 1;
 }
 
+namespace {
+
+// The take as `voice` says it: held out where the sentence or the voice is.
+Take SaidBy(Take take, const CorpusVoice& voice)
+{
+    take.heldOut = take.heldOut || voice.heldOut;
+    return take;
+}
+
+Take SaidAgainAndAgain(Take take)
+{
+    take.kind = TakeKind::Repeated;
+    return take;
+}
+
+} // namespace
+
 bool AccuracyLearners(const std::string& courseFolder, const std::string& dictionaryPath,
                       std::vector<Learner>& learners, std::string& error)
 {
@@ -230,17 +247,14 @@ bool AccuracyLearners(const std::string& courseFolder, const std::string& dictio
             for (const Take& take : all) {
                 const std::size_t index = seen[take.kind]++;
                 if (Speaks(voiceIndex, voices.size(), take.kind, index, noiseDb)) {
-                    learner.takes.push_back(take);
-                    learner.takes.back().heldOut = take.heldOut || learner.voice.heldOut;
+                    learner.takes.push_back(SaidBy(take, learner.voice));
                 }
             }
             // Every learner also says the first sentence of a lesson again
             // and again; the lessons take turns from learner to learner.
             if (!firstSentences.empty()) {
-                Take repeated = firstSentences[learners.size() % firstSentences.size()];
-                repeated.kind = TakeKind::Repeated;
-                repeated.heldOut = repeated.heldOut || learner.voice.heldOut;
-                learner.takes.push_back(repeated);
+                const Take& first = firstSentences[learners.size() % firstSentences.size()];
+                learner.takes.push_back(SaidBy(SaidAgainAndAgain(first), learner.voice));
             }
             learners.push_back(std::move(learner));
         }
@@ -248,10 +262,8 @@ bool AccuracyLearners(const std::string& courseFolder, const std::string& dictio
     for (const CorpusVoice& voice : RepeatingVoices()) {
         for (const int noiseDb : kNoiseLevels) {
             Learner learner{voice, noiseDb, {}};
-            for (Take repeated : firstSentences) {
-                repeated.kind = TakeKind::Repeated;
-                repeated.heldOut = repeated.heldOut || voice.heldOut;
-                learner.takes.push_back(repeated);
+            for (const Take& first : firstSentences) {
+                learner.takes.push_back(SaidBy(SaidAgainAndAgain(first), voice));
             }
             learners.push_back(std::move(learner));
         }

@@ -160,8 +160,9 @@ void Judge(LearnerRun& run, const Take& take, const EngineSession::Outcome& outc
 {
     const Part part = take.heldOut ? Part::HeldOut : Part::Tuning;
     const int noise = run.learner->noiseDb;
-    const std::string where = VoiceAndNoise(*run.learner) + ", lesson " + std::to_string(take.lesson) +
-                              (take.kind == TakeKind::Repeated ? ", attempt " + std::to_string(attempt) + " in a row" : "") +
+    const std::string inARow =
+        take.kind == TakeKind::Repeated ? ", attempt " + std::to_string(attempt) + " in a row" : "";
+    const std::string where = VoiceAndNoise(*run.learner) + ", lesson " + std::to_string(take.lesson) + inARow +
                               (take.heldOut ? " (held out): " : ": ");
     const bool passed = outcome.Accepted(take.expected);
     std::string spoken;
@@ -246,29 +247,23 @@ void RunLearner(LearnerRun& run)
             run.failure = "no speech for \"" + take.parts.front() + "\" in " + run.learner->voice.label;
             return;
         }
-        if (take.kind == TakeKind::Repeated) {
-            EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
-            if (!fresh.Ready()) {
-                run.failure = "a new engine did not start: " + fresh.TakeLog();
-                return;
-            }
-            bool firstPassed = false;
-            for (int attempt = 1; attempt <= kRepeatedTimes; ++attempt) {
-                const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
-                firstPassed = attempt == 1 ? outcome.Accepted(take.expected) : firstPassed;
-                Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()), attempt, firstPassed);
-            }
-        } else if (take.kind == TakeKind::FirstAttempt) {
-            EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
-            if (!fresh.Ready()) {
-                run.failure = "a new engine did not start: " + fresh.TakeLog();
-                return;
-            }
-            const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
-            Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()));
-        } else {
+        if (take.kind != TakeKind::FirstAttempt && take.kind != TakeKind::Repeated) {
             const EngineSession::Outcome outcome = session.Recognize(sound, pauseBeforeMs, limitMs);
             Judge(run, take, outcome, recognitions, LastDecision(session.TakeLog()));
+            continue;
+        }
+        // A new learner: an engine of its own, whose profile carries over
+        // only from one attempt of this take to the next.
+        EngineSession fresh(ModelPath(), {LessonContext(take.lesson)});
+        if (!fresh.Ready()) {
+            run.failure = "a new engine did not start: " + fresh.TakeLog();
+            return;
+        }
+        bool firstPassed = false;
+        for (int attempt = 1; attempt <= AttemptsOf(take); ++attempt) {
+            const EngineSession::Outcome outcome = fresh.Recognize(sound, pauseBeforeMs, limitMs);
+            firstPassed = attempt == 1 ? outcome.Accepted(take.expected) : firstPassed;
+            Judge(run, take, outcome, recognitions, LastDecision(fresh.TakeLog()), attempt, firstPassed);
         }
     }
 }
@@ -286,8 +281,9 @@ std::string Cell(const Count& count)
 
 std::vector<std::string> RowsInOrder()
 {
-    std::vector<std::string> rows = {kOwnPassed,   kOtherRejected,      kPausePassed,    kPauseAfterSentencePassed,
-                                     kPauseNotCut, kFirstPassed,        kRepeatedPassed, kRepeatedAfterPass, kRepeatedFirstPassed,
+    std::vector<std::string> rows = {kOwnPassed,          kOtherRejected,     kPausePassed,
+                                     kPauseAfterSentencePassed, kPauseNotCut, kFirstPassed,
+                                     kRepeatedPassed,     kRepeatedAfterPass, kRepeatedFirstPassed,
                                      kNearMissesRejected, kContentRejected};
     for (const NearMissKind kind : AllNearMissKinds()) {
         if (!IsSmallWord(kind)) {
@@ -367,8 +363,8 @@ std::string CorpusSize(const std::vector<Learner>& learners)
         }
     }
     std::ostringstream size;
-    size << CorpusVoices().size() + RepeatingVoices().size() << " voices, " << learners.size() << " voice and noise learners, " << takes
-         << " attempts (" << heldOut << " held out)\n";
+    size << CorpusVoices().size() + RepeatingVoices().size() << " voices, " << learners.size()
+         << " voice and noise learners, " << takes << " attempts (" << heldOut << " held out)\n";
     return size.str();
 }
 
